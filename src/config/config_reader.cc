@@ -1,0 +1,114 @@
+#include "config/config_reader.h"
+
+#include <string_view>
+
+namespace digweave {
+
+namespace {
+
+enum class KeywordKind { Mode, Flag, Text, Pair };
+
+// One row per keyword; exactly one of the member pointers is used, as `kind` says.
+struct KeywordRow {
+    std::string_view name;
+    KeywordKind kind;
+    SectionMode Settings::*mode;
+    SectionMode mode_value;
+    bool Settings::*flag;
+    OptionalText Settings::*text;
+    StringPair Settings::*pair;
+};
+
+constexpr KeywordRow mode_row(std::string_view name, SectionMode Settings::*mode, SectionMode value) {
+    return {name, KeywordKind::Mode, mode, value, nullptr, nullptr, nullptr};
+}
+constexpr KeywordRow flag_row(std::string_view name, bool Settings::*flag) {
+    return {name, KeywordKind::Flag, nullptr, SectionMode::NotPresent, flag, nullptr, nullptr};
+}
+constexpr KeywordRow text_row(std::string_view name, OptionalText Settings::*text) {
+    return {name, KeywordKind::Text, nullptr, SectionMode::NotPresent, nullptr, text, nullptr};
+}
+constexpr KeywordRow pair_row(std::string_view name, StringPair Settings::*pair) {
+    return {name, KeywordKind::Pair, nullptr, SectionMode::NotPresent, nullptr, nullptr, pair};
+}
+
+using M = SectionMode;
+using S = Settings;
+
+// Tried in this order; no keyword begins another, so the order decides nothing but speed.
+constexpr KeywordRow KEYWORDS[] = {
+    mode_row("USENET_HEADERS_NOT_PRESENT", &S::usenet_headers, M::NotPresent),
+    mode_row("INCLUDE_USENET_HEADERS", &S::usenet_headers, M::Include),
+    mode_row("IGNORE_USENET_HEADERS", &S::usenet_headers, M::Ignore),
+    mode_row("ANSWER_HEADERS_NOT_PRESENT", &S::answer_headers, M::NotPresent),
+    mode_row("INCLUDE_ANSWER_HEADERS", &S::answer_headers, M::Include),
+    mode_row("IGNORE_ANSWER_HEADERS", &S::answer_headers, M::Ignore),
+    mode_row("PREAMBLE_NOT_PRESENT", &S::preamble, M::NotPresent),
+    mode_row("INCLUDE_PREAMBLE", &S::preamble, M::Include),
+    mode_row("IGNORE_PREAMBLE", &S::preamble, M::Ignore),
+    flag_row("LINK_TOC", &S::link_toc),
+    pair_row("PRE_BULLET", &S::pre_bullet),
+    flag_row("USE_DIGEST", &S::use_digest),
+    mode_row("TRAILER_NOT_PRESENT", &S::trailer, M::NotPresent),
+    mode_row("INCLUDE_TRAILER", &S::trailer, M::Include),
+    mode_row("IGNORE_TRAILER", &S::trailer, M::Ignore),
+    pair_row("BULLET", &S::bullet),
+    flag_row("LINK_MAILTO", &S::link_mailto),
+    flag_row("LINK_URL", &S::link_url),
+    text_row("FAQ_TITLE", &S::faq_title),
+    pair_row("USENET_HEADER_HTML", &S::usenet_header_html),
+    pair_row("ANSWER_HEADER_HTML", &S::answer_header_html),
+    pair_row("PREAMBLE_HTML", &S::preamble_html),
+    pair_row("BODY_HTML", &S::body_html),
+    text_row("DIGEST_ICON", &S::digest_icon),
+    pair_row("DIGEST_SUBJECT_HTML", &S::digest_subject_html),
+    pair_row("RULE", &S::rule),
+    pair_row("PRE_RULE", &S::pre_rule),
+};
+
+// A value line is taken as it stands but for its newline; a value line that the file does
+// not have leaves the field as it was.
+void read_value(LineReader& config, std::string& line, OptionalText& field) {
+    if (read_line(config, line)) {
+        strip_newline(line);
+        field = line;
+    }
+}
+
+void apply_keyword(const KeywordRow& row, LineReader& config, std::string& line,
+                   Settings& settings) {
+    switch (row.kind) {
+        case KeywordKind::Mode:
+            settings.*row.mode = row.mode_value;
+            break;
+        case KeywordKind::Flag:
+            settings.*row.flag = true;
+            break;
+        case KeywordKind::Text:
+            read_value(config, line, settings.*row.text);
+            break;
+        case KeywordKind::Pair:
+            read_value(config, line, (settings.*row.pair).first);
+            read_value(config, line, (settings.*row.pair).second);
+            break;
+    }
+}
+
+}  // namespace
+
+void read_config(LineReader& config, std::string& line, Settings& settings) {
+    while (read_line(config, line)) {
+        strip_newline(line);
+        if (!line.empty() && line[0] == '#') {
+            continue;
+        }
+        for (const KeywordRow& row : KEYWORDS) {
+            if (has_prefix_nocase(line, row.name)) {
+                apply_keyword(row, config, line, settings);
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace digweave

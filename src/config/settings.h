@@ -1,0 +1,49 @@
+// What the configuration file says: which blocks the FAQ holds, what becomes of them,
+// the HTML that frames them and which rewrites and links are made.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace digweave {
+
+enum class SectionMode { NotPresent = 0, Include = 1, Ignore = 2 };
+
+// Absent and empty differ: an empty text is set.
+using OptionalText = std::optional<std::string>;
+
+// For the *_HTML keywords: written before and after. For the bullet and rule keywords:
+// the marker looked for, then what takes its place.
+struct StringPair {
+    OptionalText first;
+    OptionalText second;
+};
+
+struct Settings {
+    SectionMode usenet_headers = SectionMode::NotPresent;
+    SectionMode answer_headers = SectionMode::NotPresent;
+    SectionMode preamble = SectionMode::NotPresent;
+    SectionMode trailer = SectionMode::NotPresent;
+    bool link_toc = false;
+    bool use_digest = false;
+    bool link_mailto = false;
+    bool link_url = false;
+    OptionalText faq_title;
+    OptionalText digest_icon;
+    StringPair pre_bullet;
+    StringPair bullet;
+    StringPair usenet_header_html;
+    StringPair answer_header_html;
+    StringPair preamble_html;
+    StringPair body_html;
+    StringPair digest_subject_html;
+    StringPair rule;
+    StringPair pre_rule;
+};
+
+// An absent replacement (a configuration that ended between two value lines) acts as empty.
+inline std::string_view text_or_empty(const OptionalText& text) {
+    return text ? std::string_view(*text) : std::string_view();
+}
+
+}  // namespace digweave

@@ -1,0 +1,177 @@
+#include "driver/files.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace digweave {
+
+FileHandle::~FileHandle() { close_file(*this); }
+
+void close_file(FileHandle& file) {
+    if (file.fd >= 0) {
+        ::close(file.fd);
+        file.fd = -1;
+    }
+}
+
+bool open_input(const std::string& name, FileHandle& file, struct stat& info) {
+    int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    close_file(file);
+    file.fd = fd;
+    return true;
+}
+
+bool same_file(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool existing_file(const std::string& name, struct stat& info) {
+    return ::stat(name.c_str(), &info) == 0;
+}
+
+namespace {
+
+std::string directory_of(const std::string& name) {
+    std::size_t slash = name.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    if (slash == 0) {
+        return "/";
+    }
+    return name.substr(0, slash);
+}
+
+// A name in the output's directory that no one can guess: 16 random hex digits.
+std::string random_temp_name(const std::string& name) {
+    unsigned char bytes[8] = {};
+    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+        return {};
+    }
+    static constexpr char HEX[] = "0123456789abcdef";
+    std::string result = directory_of(name) + "/.digweave-";
+    for (unsigned char b : bytes) {
+        result += HEX[b >> 4];
+        result += HEX[b & 15];
+    }
+    result += ".tmp";
+    return result;
+}
+
+mode_t ordinary_mode() {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+}
+
+}  // namespace
+
+bool create_output(OutputFile& output, const std::string& name) {
+    output.name = name;
+    struct stat info {};
+    if (existing_file(name, info) && S_ISDIR(info.st_mode)) {
+        return false;
+    }
+    std::string directory = directory_of(name);
+    int fd = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        output.file.fd = fd;
+        return true;
+    }
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        return false;
+    }
+    // No unnamed files here: an exclusively created random name instead.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::string temp = random_temp_name(name);
+        if (temp.empty()) {
+            return false;
+        }
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            output.file.fd = fd;
+            output.temp_name = temp;
+            if (::fchmod(fd, ordinary_mode()) != 0) {
+                discard_output(output);
+                return false;
+            }
+            return true;
+        }
+        if (errno != EEXIST) {
+            return false;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+// Gives the unnamed file a random name beside the output, so that a rename can replace it.
+bool name_unnamed_file(OutputFile& output) {
+    std::string proc_path = "/proc/self/fd/" + std::to_string(output.file.fd);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::string temp = random_temp_name(output.name);
+        if (temp.empty()) {
+            return false;
+        }
+        if (::linkat(AT_FDCWD, proc_path.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+            ::linkat(output.file.fd, "", AT_FDCWD, temp.c_str(), AT_EMPTY_PATH) == 0) {
+            output.temp_name = temp;
+            return true;
+        }
+        if (errno != EEXIST) {
+            return false;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool commit_output(OutputFile& output) {
+    if (output.file.fd < 0) {
+        return false;
+    }
+    if (output.temp_name.empty() && !name_unnamed_file(output)) {
+        discard_output(output);
+        return false;
+    }
+    int fd = output.file.fd;
+    output.file.fd = -1;
+    if (::close(fd) != 0 || ::rename(output.temp_name.c_str(), output.name.c_str()) != 0) {
+        discard_output(output);
+        return false;
+    }
+    output.temp_name.clear();
+    output.committed = true;
+    return true;
+}
+
+void discard_output(OutputFile& output) {
+    close_file(output.file);
+    if (!output.temp_name.empty()) {
+        ::unlink(output.temp_name.c_str());
+        output.temp_name.clear();
+    }
+}
+
+OutputFile::~OutputFile() {
+    if (!committed) {
+        discard_output(*this);
+    }
+}
+
+}  // namespace digweave

@@ -1,0 +1,48 @@
+// The files of a run: read-only inputs, and an output that appears under its name only
+// when the whole page has been written.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+
+namespace digweave {
+
+// Owns one file descriptor.
+struct FileHandle {
+    int fd = -1;
+    FileHandle() = default;
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle();
+};
+
+void close_file(FileHandle& file);
+
+// Opens an existing regular file (not a directory) for reading only; fills `info`.
+bool open_input(const std::string& name, FileHandle& file, struct stat& info);
+
+bool same_file(const struct stat& a, const struct stat& b);
+
+// True when `name` designates an existing file (links followed); fills `info`.
+bool existing_file(const std::string& name, struct stat& info);
+
+// The page is written into an unnamed (or, where the file system cannot, a randomly named)
+// file in the output's directory, which commit_output puts in place with one rename.
+struct OutputFile {
+    std::string name;
+    std::string temp_name;  // set while a named temporary file exists
+    FileHandle file;
+    bool committed = false;
+    OutputFile() = default;
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    ~OutputFile();
+};
+
+bool create_output(OutputFile& output, const std::string& name);
+// Closes the file and gives it the output name; false, with nothing changed, on failure.
+bool commit_output(OutputFile& output);
+void discard_output(OutputFile& output);
+
+}  // namespace digweave

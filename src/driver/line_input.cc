@@ -1,0 +1,151 @@
+#include "driver/line_input.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+namespace digweave {
+
+void open_reader(LineReader& reader, int fd) {
+    reader = LineReader{};
+    reader.fd = fd;
+    reader.buffer = std::make_unique<char[]>(READ_CHUNK);
+}
+
+void open_memory_reader(LineReader& reader, std::string_view text) {
+    reader = LineReader{};
+    reader.memory = text;
+    reader.memory_whole = text;
+    reader.buffer = std::make_unique<char[]>(READ_CHUNK);
+}
+
+namespace {
+
+// Refills an empty buffer; false at the end of the source or on a read error.
+bool fill(LineReader& reader) {
+    reader.begin = 0;
+    reader.end = 0;
+    if (reader.source_ended) {
+        return false;
+    }
+    if (reader.fd < 0) {
+        std::size_t n = std::min(reader.memory.size(), READ_CHUNK);
+        std::memcpy(reader.buffer.get(), reader.memory.data(), n);
+        reader.memory.remove_prefix(n);
+        reader.end = n;
+        reader.source_ended = (n == 0);
+        return n > 0;
+    }
+    for (;;) {
+        ssize_t n = ::read(reader.fd, reader.buffer.get(), READ_CHUNK);
+        if (n > 0) {
+            reader.end = static_cast<std::size_t>(n);
+            return true;
+        }
+        if (n == 0) {
+            reader.source_ended = true;
+            return false;
+        }
+        if (errno != EINTR) {
+            reader.failed = true;
+            reader.error = errno;
+            reader.source_ended = true;
+            return false;
+        }
+    }
+}
+
+}  // namespace
+
+bool read_line(LineReader& reader, std::string& line) {
+    if (reader.has_pending) {
+        std::swap(line, reader.pending);
+        reader.has_pending = false;
+        return true;
+    }
+    if (reader.at_end) {
+        return false;
+    }
+    line.clear();
+    for (;;) {
+        if (reader.begin == reader.end && !fill(reader)) {
+            break;
+        }
+        const char* start = reader.buffer.get() + reader.begin;
+        std::size_t available = reader.end - reader.begin;
+        const void* newline = std::memchr(start, '\n', available);
+        if (newline != nullptr) {
+            std::size_t taken = static_cast<std::size_t>(static_cast<const char*>(newline) - start) + 1;
+            line.append(start, taken);
+            reader.begin += taken;
+            std::size_t size = line.size();
+            if (size >= 2 && line[size - 2] == '\r') {
+                line[size - 2] = '\n';
+                line.pop_back();
+            }
+            return true;
+        }
+        line.append(start, available);
+        reader.begin = reader.end;
+    }
+    if (reader.failed) {
+        reader.at_end = true;
+        return false;
+    }
+    // The line ends at the end of the file, so its last byte is the file's last byte.
+    if (!line.empty() && line.back() == CTRL_Z) {
+        line.pop_back();
+    }
+    if (line.empty()) {
+        reader.at_end = true;
+        return false;
+    }
+    return true;
+}
+
+void unread_line(LineReader& reader, std::string& line) {
+    std::swap(reader.pending, line);
+    reader.has_pending = true;
+}
+
+bool rewind_reader(LineReader& reader) {
+    reader.begin = 0;
+    reader.end = 0;
+    reader.at_end = false;
+    reader.source_ended = false;
+    reader.has_pending = false;
+    reader.pending.clear();
+    if (reader.fd < 0) {
+        reader.memory = reader.memory_whole;
+        return true;
+    }
+    if (::lseek(reader.fd, 0, SEEK_SET) < 0) {
+        reader.failed = true;
+        reader.error = errno;
+        reader.at_end = true;
+        return false;
+    }
+    return true;
+}
+
+bool has_prefix_nocase(std::string_view line, std::string_view text) {
+    if (line.size() < text.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (fold_lower(line[i]) != fold_lower(text[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void fold_to_upper(std::string& text) {
+    for (char& c : text) {
+        c = fold_upper(c);
+    }
+}
+
+}  // namespace digweave

@@ -1,0 +1,81 @@
+// Line input shared by every pass: a buffered reader that delivers whole physical lines,
+// and the byte-level tests that recognise each block of a FAQ by the start of a line.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace digweave {
+
+constexpr std::size_t READ_CHUNK = 128 * 1024;
+constexpr char CTRL_Z = 26;
+
+// Reads from a file descriptor, or from `memory` when fd is -1 (tests and fuzzers).
+struct LineReader {
+    int fd = -1;
+    std::string_view memory;  // what is left of the text of a memory reader
+    std::string_view memory_whole;
+    std::unique_ptr<char[]> buffer;
+    std::size_t begin = 0;  // next unread byte in buffer
+    std::size_t end = 0;    // one past the last byte in buffer
+    bool source_ended = false;
+    bool at_end = false;  // the end-of-file indicator: set by a read that delivered nothing
+    bool failed = false;  // a read error, as distinct from the end; at_end is set with it
+    int error = 0;
+    std::string pending;  // a line handed back by unread_line
+    bool has_pending = false;
+};
+
+void open_reader(LineReader& reader, int fd);
+void open_memory_reader(LineReader& reader, std::string_view text);
+
+// Stores the next line in `line`, with its "\n" when the file had one (CR LF is delivered as
+// "\n"; a Ctrl-Z that is the file's last byte is not delivered). A last line without "\n" is
+// delivered like any other. Returns false, and sets at_end, only when nothing was left; what
+// `line` then holds is of no use.
+bool read_line(LineReader& reader, std::string& line);
+
+// Hands `line` back so that the next read_line delivers it again (one line of look-ahead).
+void unread_line(LineReader& reader, std::string& line);
+
+// Returns to the first byte and clears the end-of-file indicator; false when the input
+// cannot be repositioned (a pipe), which is reported as a read error.
+bool rewind_reader(LineReader& reader);
+
+// ASCII only: bytes of 128 and above belong to no class and are never folded.
+constexpr bool is_white_space(unsigned char c) { return c == ' ' || (c >= 9 && c <= 13); }
+constexpr bool is_letter(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
+constexpr bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+constexpr bool is_letter_or_digit(unsigned char c) { return is_letter(c) || is_digit(c); }
+constexpr char fold_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+constexpr char fold_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+inline void strip_newline(std::string& line) {
+    if (!line.empty() && line.back() == '\n') {
+        line.pop_back();
+    }
+}
+
+inline bool has_prefix_exact(std::string_view line, std::string_view prefix) {
+    return line.size() >= prefix.size() && std::memcmp(line.data(), prefix.data(), prefix.size()) == 0;
+}
+
+// True when `line` begins with `text`, ASCII letter case aside.
+bool has_prefix_nocase(std::string_view line, std::string_view text);
+
+inline bool has_colon(std::string_view line) { return line.find(':') != std::string_view::npos; }
+
+// First position at or after `pos` whose byte is not white space (line.size() if none).
+inline std::size_t skip_white_space(std::string_view line, std::size_t pos) {
+    while (pos < line.size() && is_white_space(static_cast<unsigned char>(line[pos]))) {
+        ++pos;
+    }
+    return pos;
+}
+
+void fold_to_upper(std::string& text);
+
+}  // namespace digweave

@@ -1,0 +1,22 @@
+// The conversion run: the passes over the FAQ in their fixed order, and the page frame.
+#pragma once
+
+#include <string>
+
+#include "driver/line_input.h"
+#include "driver/writer.h"
+
+namespace digweave {
+
+struct PageNames {
+    std::string faq_name;     // as typed, for the "Original file" comment
+    std::string output_name;  // for the "HTML version" comment
+};
+
+enum class RunOutcome { Done, ConfigReadFailed, FaqReadFailed, WriteFailed };
+
+// Reads the configuration, makes every pass over the FAQ and writes the whole page to `out`,
+// flushed. Prints nothing: the outcome says which file, if any, failed.
+RunOutcome run_conversion(LineReader& config, LineReader& faq, Writer& out, const PageNames& names);
+
+}  // namespace digweave

@@ -1,0 +1,13 @@
+// Bullet substitution: a configured list marker at the start of a line becomes HTML.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace digweave {
+
+// When the line, after its leading white space, begins with `marker` (ASCII case aside),
+// the white space and the marker are replaced by `replacement`.
+void substitute_bullet(std::string& line, std::string_view marker, std::string_view replacement);
+
+}  // namespace digweave

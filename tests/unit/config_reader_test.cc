@@ -1,0 +1,100 @@
+#include "config/config_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace digweave;
+
+namespace {
+
+Settings read_settings(const std::string& text) {
+    LineReader reader;
+    open_memory_reader(reader, text);
+    std::string line;
+    Settings settings;
+    read_config(reader, line, settings);
+    return settings;
+}
+
+TEST(ConfigReader, EmptyFileKeepsDefaults) {
+    Settings s = read_settings("");
+    EXPECT_EQ(s.usenet_headers, SectionMode::NotPresent);
+    EXPECT_FALSE(s.link_toc);
+    EXPECT_FALSE(s.faq_title.has_value());
+    EXPECT_FALSE(s.bullet.first.has_value());
+}
+
+TEST(ConfigReader, KeywordLines) {
+    struct Case {
+        const char* text;
+        bool link_toc;
+    };
+    const Case cases[] = {
+        {"LINK_TOC\n", true},        {"link_toc\n", true},       {"Link_Toc yes\n", true},
+        {"LINK_TOCS\n", true},       {"#LINK_TOC\n", false},     {" LINK_TOC\n", false},
+        {"\tLINK_TOC\n", false},     {"LINK_TO\n", false},       {"LINK_TOC", true},
+        {"x\r\nLINK_TOC\r\n", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(read_settings(c.text).link_toc, c.link_toc) << c.text;
+    }
+}
+
+TEST(ConfigReader, EveryModeKeyword) {
+    Settings s = read_settings(
+        "INCLUDE_USENET_HEADERS\nIGNORE_ANSWER_HEADERS\nINCLUDE_PREAMBLE\nIGNORE_TRAILER\n");
+    EXPECT_EQ(s.usenet_headers, SectionMode::Include);
+    EXPECT_EQ(s.answer_headers, SectionMode::Ignore);
+    EXPECT_EQ(s.preamble, SectionMode::Include);
+    EXPECT_EQ(s.trailer, SectionMode::Ignore);
+    s = read_settings("INCLUDE_PREAMBLE\nPREAMBLE_NOT_PRESENT\nIGNORE_USENET_HEADERS\n"
+                      "INCLUDE_USENET_HEADERS\nINCLUDE_TRAILER\nTRAILER_NOT_PRESENT\n");
+    EXPECT_EQ(s.preamble, SectionMode::NotPresent);
+    EXPECT_EQ(s.usenet_headers, SectionMode::Include);
+    EXPECT_EQ(s.trailer, SectionMode::NotPresent);
+}
+
+TEST(ConfigReader, ValueLinesAreTakenAsTheyStand) {
+    Settings s = read_settings(
+        "FAQ_TITLE\n  my Title  \nRULE\nLINK_TOC\nLINK_URL\nDIGEST_ICON\n#icon\n"
+        "BULLET\n\n<LI>\n");
+    EXPECT_EQ(s.faq_title, "  my Title  ");
+    EXPECT_EQ(s.rule.first, "LINK_TOC");
+    EXPECT_EQ(s.rule.second, "LINK_URL");
+    EXPECT_FALSE(s.link_toc);
+    EXPECT_FALSE(s.link_url);
+    EXPECT_EQ(s.digest_icon, "#icon");
+    EXPECT_EQ(s.bullet.first, "");
+    EXPECT_EQ(s.bullet.second, "<LI>");
+}
+
+TEST(ConfigReader, RepeatsAndMissingValues) {
+    EXPECT_EQ(read_settings("FAQ_TITLE\none\nFAQ_TITLE\ntwo\n").faq_title, "two");
+    EXPECT_EQ(read_settings("FAQ_TITLE\nlast").faq_title, "last");
+    EXPECT_FALSE(read_settings("FAQ_TITLE\n").faq_title.has_value());
+    EXPECT_EQ(read_settings("FAQ_TITLE\none\nFAQ_TITLE\n").faq_title, "one");
+    Settings s = read_settings("BULLET\n*\n");
+    EXPECT_EQ(s.bullet.first, "*");
+    EXPECT_FALSE(s.bullet.second.has_value());
+    EXPECT_EQ(text_or_empty(s.bullet.second), "");
+}
+
+TEST(ConfigReader, EveryTextKeywordFillsItsField) {
+    Settings s = read_settings(
+        "PRE_BULLET\na\nb\nUSENET_HEADER_HTML\nc\nd\nANSWER_HEADER_HTML\ne\nf\n"
+        "PREAMBLE_HTML\ng\nh\nBODY_HTML\ni\nj\nDIGEST_SUBJECT_HTML\nk\nl\nPRE_RULE\nm\nn\n"
+        "USE_DIGEST\nLINK_MAILTO\n");
+    EXPECT_EQ(s.pre_bullet.second, "b");
+    EXPECT_EQ(s.usenet_header_html.first, "c");
+    EXPECT_EQ(s.answer_header_html.second, "f");
+    EXPECT_EQ(s.preamble_html.first, "g");
+    EXPECT_EQ(s.body_html.second, "j");
+    EXPECT_EQ(s.digest_subject_html.first, "k");
+    EXPECT_EQ(s.pre_rule.first, "m");
+    EXPECT_FALSE(s.rule.first.has_value()) << "PRE_RULE does not begin with RULE";
+    EXPECT_TRUE(s.use_digest);
+    EXPECT_TRUE(s.link_mailto);
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+#include "driver/line_input.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace digweave;
+
+namespace {
+
+// Every line read_line delivers for `text`, in order.
+std::vector<std::string> lines_of(const std::string& text) {
+    LineReader reader;
+    open_memory_reader(reader, text);
+    std::vector<std::string> lines;
+    std::string line;
+    while (read_line(reader, line)) {
+        lines.push_back(line);
+    }
+    EXPECT_TRUE(reader.at_end);
+    EXPECT_FALSE(read_line(reader, line)) << "a read after the end delivers nothing";
+    return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+struct ReadCase {
+    const char* name;
+    std::string text;
+    Lines lines;
+};
+
+TEST(ReadLine, DeliversPhysicalLines) {
+    const std::string nul_line("a\0b\n", 4);
+    const ReadCase cases[] = {
+        {"empty file", "", {}},
+        {"one line", "abc\n", {"abc\n"}},
+        {"last line without newline", "abc\ndef", {"abc\n", "def"}},
+        {"empty lines", "\n\n", {"\n", "\n"}},
+        {"CR LF becomes LF", "a\r\nb\r\n", {"a\n", "b\n"}},
+        {"lone CR is a byte", "a\rb\n\r", {"a\rb\n", "\r"}},
+        {"only the CR before LF goes", "a\r\r\n", {"a\r\n"}},
+        {"final Ctrl-Z is no byte", "a\n\x1a", {"a\n"}},
+        {"final Ctrl-Z on a last line", "a\nb\x1a", {"a\n", "b"}},
+        {"inner Ctrl-Z stays", "a\x1a\nb\n", {"a\x1a\n", "b\n"}},
+        {"Ctrl-Z alone", "\x1a", {}},
+        {"NUL is an ordinary byte", nul_line, {nul_line}},
+    };
+    for (const ReadCase& c : cases) {
+        EXPECT_EQ(lines_of(c.text), c.lines) << c.name;
+    }
+}
+
+TEST(ReadLine, LongLinesAreWhole) {
+    // Longer than the read chunk, with its CR LF split across two chunks.
+    std::string long_line(READ_CHUNK * 2 + 7, 'x');
+    std::string text = "short\n" + long_line.substr(0, READ_CHUNK - 7) + "\r\n" + long_line;
+    Lines lines = lines_of(text);
+    ASSERT_EQ(lines.size(), 3U);
+    EXPECT_EQ(lines[1], long_line.substr(0, READ_CHUNK - 7) + "\n");
+    EXPECT_EQ(lines[2], long_line);
+}
+
+TEST(ReadLine, UnreadLineIsReadAgain) {
+    LineReader reader;
+    open_memory_reader(reader, "one\ntwo\n");
+    std::string line;
+    ASSERT_TRUE(read_line(reader, line));
+    ASSERT_TRUE(read_line(reader, line));
+    EXPECT_EQ(line, "two\n");
+    unread_line(reader, line);
+    ASSERT_TRUE(read_line(reader, line));
+    EXPECT_EQ(line, "two\n");
+    EXPECT_FALSE(read_line(reader, line));
+}
+
+TEST(ReadLine, RewindStartsAgainAndClearsTheEnd) {
+    LineReader reader;
+    open_memory_reader(reader, "one\n");
+    std::string line;
+    while (read_line(reader, line)) {
+    }
+    ASSERT_TRUE(reader.at_end);
+    ASSERT_TRUE(rewind_reader(reader));
+    EXPECT_FALSE(reader.at_end);
+    ASSERT_TRUE(read_line(reader, line));
+    EXPECT_EQ(line, "one\n");
+}
+
+struct PrefixCase {
+    std::string line;
+    std::string prefix;
+    bool exact;
+    bool nocase;
+};
+
+TEST(LineTests, Prefixes) {
+    const PrefixCase cases[] = {
+        {"", "", true, true},
+        {"anything", "", true, true},
+        {"--", "---", false, false},
+        {"---\n", "---", true, true},
+        {"End Of Digest", "End Of ", true, true},
+        {"end of digest", "End Of ", false, true},
+        {"End Of\n", "End Of ", false, false},
+        {"SUBJECT:\tx", "Subject: ", false, false},
+        {"\xc4x", "\xe4x", false, false},
+        {"@x", "`x", false, false},
+    };
+    for (const PrefixCase& c : cases) {
+        EXPECT_EQ(has_prefix_exact(c.line, c.prefix), c.exact) << c.line << " / " << c.prefix;
+        EXPECT_EQ(has_prefix_nocase(c.line, c.prefix), c.nocase) << c.line << " / " << c.prefix;
+    }
+}
+
+TEST(LineTests, ColonWhiteSpaceAndFolding) {
+    EXPECT_TRUE(has_colon("Date: 12:30"));
+    EXPECT_TRUE(has_colon("12:30\n"));
+    EXPECT_FALSE(has_colon("no colon here\n"));
+    EXPECT_EQ(skip_white_space("\t\v\f\r x", 0), 5U);
+    EXPECT_EQ(skip_white_space("\xa0x", 0), 0U) << "byte 160 is not white space";
+    EXPECT_EQ(skip_white_space("   ", 1), 3U);
+    std::string text = "abc\xe4z{";
+    fold_to_upper(text);
+    EXPECT_EQ(text, "ABC\xe4Z{");
+    std::string line = "x\n";
+    strip_newline(line);
+    EXPECT_EQ(line, "x");
+    strip_newline(line);
+    EXPECT_EQ(line, "x");
+}
+
+}  // namespace

@@ -1,0 +1,2 @@
+// Tables of (line, expected line) for the three inline rewrites.
+#include <gtest/gtest.h>
