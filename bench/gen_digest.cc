@@ -346,15 +346,15 @@ bool parse_count(const char* text, std::uint64_t& value) {
     if (suffix == "k" || suffix == "K") {
         scale = 1000;
     } else if (suffix == "M") {
-        scale = 1000 * 1000;
+        scale = 1000ULL * 1000;
     } else if (suffix == "G") {
-        scale = 1000 * 1000 * 1000;
+        scale = 1000ULL * 1000 * 1000;
     } else if (suffix == "Ki") {
         scale = 1024;
     } else if (suffix == "Mi") {
-        scale = 1024 * 1024;
+        scale = 1024ULL * 1024;
     } else if (suffix == "Gi") {
-        scale = 1024 * 1024 * 1024;
+        scale = 1024ULL * 1024 * 1024;
     } else if (!suffix.empty()) {
         return false;
     }
