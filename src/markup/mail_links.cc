@@ -16,7 +16,9 @@ constexpr bool is_local_char(unsigned char c) {
 }
 
 // The bytes an address may hold behind its at sign.
-constexpr bool is_domain_char(unsigned char c) { return is_letter_or_digit(c) || c == '.'; }
+constexpr bool is_domain_char(unsigned char c) {
+    return is_letter_or_digit(c) || c == '.';
+}
 
 }  // namespace
 
