@@ -24,14 +24,11 @@ constexpr bool is_domain_char(unsigned char c) {
 
 void link_mail_addresses(std::string& line, std::string& scratch) {
     std::string_view text = line;
-    std::size_t start = text.find('@');
-    if (start == std::string_view::npos) {
-        return;
-    }
     std::size_t search_from = 0;  // nothing before it is looked at again
     std::size_t copied = 0;       // the bytes of `text` before it are in `scratch` already
     bool linked = false;
-    for (std::size_t at = start; at != std::string_view::npos; at = text.find('@', search_from)) {
+    for (std::size_t at = text.find('@'); at != std::string_view::npos;
+         at = text.find('@', search_from)) {
         std::size_t first = at;
         while (first > search_from && is_local_char(static_cast<unsigned char>(text[first - 1]))) {
             --first;
@@ -56,6 +53,7 @@ void link_mail_addresses(std::string& line, std::string& scratch) {
         }
         // The candidate and its domain run hold no "/", so the next one is at run_end or after.
         std::size_t slash = text.find('/', run_end);
+        // A resume point on or past the end of the line leaves no at sign to find.
         if (slash == std::string_view::npos || slash + 3 >= text.size()) {
             break;
         }
