@@ -1,5 +1,8 @@
 #include "sections/toc.h"
 
+#include <array>
+#include <limits>
+
 #include "sections/faq_layout.h"
 
 namespace digweave {
@@ -48,11 +51,12 @@ std::optional<TocMatch> find_toc_entry(std::string_view line, const TocTable& to
 
 void write_anchor_name(Writer& out, std::size_t slot) {
     constexpr std::size_t MIN_DIGITS = 3;
-    char digits[24];
+    constexpr std::size_t BASE = 10;
+    std::array<char, std::numeric_limits<std::size_t>::digits10 + 1> digits{};
     std::size_t count = 0;
     do {
-        digits[count++] = static_cast<char>('0' + slot % 10);
-        slot /= 10;
+        digits[count++] = static_cast<char>('0' + slot % BASE);
+        slot /= BASE;
     } while (slot != 0);
     while (count < MIN_DIGITS) {
         digits[count++] = '0';
