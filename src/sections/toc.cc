@@ -31,22 +31,15 @@ void collect_toc(LineReader& faq, std::string& line, TocTable& toc) {
             add_toc_entry(toc, text);
         }
     }
+    finish_toc(toc);
+}
+
+void finish_toc(TocTable& toc) {
+    build_toc_automaton(toc.lookup, toc.entries);
 }
 
 std::optional<TocMatch> find_toc_entry(std::string_view line, const TocTable& toc) {
-    if (toc.entries.empty()) {
-        return std::nullopt;
-    }
-    toc.folded_line.assign(line);
-    fold_to_upper(toc.folded_line);
-    for (std::size_t slot = 0; slot < toc.entries.size(); ++slot) {
-        const std::string& entry = toc.entries[slot];
-        std::size_t offset = toc.folded_line.find(entry);
-        if (offset != std::string::npos) {
-            return TocMatch{slot, offset, entry.size()};
-        }
-    }
-    return std::nullopt;
+    return find_in_toc_automaton(toc.lookup, line);
 }
 
 void write_anchor_name(Writer& out, std::size_t slot) {

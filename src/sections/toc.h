@@ -11,27 +11,26 @@
 
 #include "driver/line_input.h"
 #include "driver/writer.h"
+#include "sections/toc_automaton.h"
 
 namespace digweave {
 
 struct TocTable {
     std::vector<std::string> entries;  // by slot: subject texts folded to upper case, never empty
-    // The lookup's own state. Callers see only find_toc_entry, so how it searches may change.
-    mutable std::string folded_line;  // the line being looked up, folded, reused line to line
+    // The lookup over the entries as finish_toc found them. Callers see only find_toc_entry.
+    TocAutomaton lookup;
 };
 
-struct TocMatch {
-    std::size_t slot = 0;
-    std::size_t offset = 0;  // where the entry's text begins in the line
-    std::size_t length = 0;  // the entry's length
-};
-
-// Takes the next slot for a subject text, folded; an empty text takes none.
+// Takes the next slot for a subject text, folded; an empty text takes none. The entry is
+// found by find_toc_entry once finish_toc has run.
 void add_toc_entry(TocTable& toc, std::string_view subject);
+
+// Builds the lookup over every entry; collect_toc does this at its end.
+void finish_toc(TocTable& toc);
 
 // From the FAQ's current position to its end: after every line that begins with 29 hyphens
 // (separators, and the preamble's end line) the second line after it is examined, and a
-// "Subject:" line there gives the next entry.
+// "Subject:" line there gives the next entry. Then the lookup is built.
 void collect_toc(LineReader& faq, std::string& line, TocTable& toc);
 
 // The lowest slot whose text occurs in the line, ASCII letter case aside, at its leftmost

@@ -95,10 +95,10 @@ void build_toc_automaton(TocAutomaton& automaton, const std::vector<std::string>
     }
 }
 
-bool find_in_toc_automaton(const TocAutomaton& automaton, std::string_view line, std::size_t& slot,
-                           std::size_t& offset, std::size_t& length) {
-    if (automaton.nodes.empty()) {
-        return false;
+std::optional<TocMatch> find_in_toc_automaton(const TocAutomaton& automaton,
+                                              std::string_view line) {
+    if (automaton.lengths.empty()) {
+        return std::nullopt;
     }
     // A slot found at its first end position is at its leftmost occurrence, and once a slot
     // is found only lower ones can still win; so one pass, stopping early at slot 0.
@@ -114,12 +114,10 @@ bool find_in_toc_automaton(const TocAutomaton& automaton, std::string_view line,
         }
     }
     if (best == NO_TOC_SLOT) {
-        return false;
+        return std::nullopt;
     }
-    slot = best;
-    length = automaton.lengths[best];
-    offset = best_end - length;
-    return true;
+    std::size_t length = automaton.lengths[best];
+    return TocMatch{best, best_end - length, length};
 }
 
 }  // namespace digweave

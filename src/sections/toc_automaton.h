@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,12 @@
 namespace digweave {
 
 constexpr std::uint32_t NO_TOC_SLOT = UINT32_MAX;
+
+struct TocMatch {
+    std::size_t slot = 0;
+    std::size_t offset = 0;  // where the entry's text begins in the line
+    std::size_t length = 0;  // the entry's length
+};
 
 // One state: the entry prefix spelt by the path from the root.
 struct TocNode {
@@ -32,10 +39,9 @@ struct TocAutomaton {
 // `entries` in slot order, already folded to upper case.
 void build_toc_automaton(TocAutomaton& automaton, const std::vector<std::string>& entries);
 
-// The lowest slot whose entry occurs in `line` with its letters folded to upper case, and
-// the offset of that entry's leftmost occurrence: the same as trying slot 0, 1, 2, ... in
-// turn with a leftmost substring search. False when no entry occurs.
-bool find_in_toc_automaton(const TocAutomaton& automaton, std::string_view line, std::size_t& slot,
-                           std::size_t& offset, std::size_t& length);
+// The lowest slot whose entry occurs in `line` with its letters folded to upper case, at
+// that entry's leftmost occurrence: the same as trying slot 0, 1, 2, ... in turn with a
+// leftmost substring search, in one pass over the line.
+std::optional<TocMatch> find_in_toc_automaton(const TocAutomaton& automaton, std::string_view line);
 
 }  // namespace digweave

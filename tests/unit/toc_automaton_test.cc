@@ -1,52 +1,52 @@
 // The one-pass table-of-contents lookup against the lookup it replaces: try slot 0, 1, 2,
 // ... in turn, each with a leftmost substring search in the folded line.
-#include "sections/toc_automaton.h"
-
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "driver/line_input.h"
+#include "sections/toc.h"
 
 namespace digweave {
 namespace {
 
-struct Found {
-    bool found = false;
-    std::size_t slot = 0;
-    std::size_t offset = 0;
-    std::size_t length = 0;
-};
+using Found = std::optional<TocMatch>;
 
-bool operator==(const Found& a, const Found& b) {
-    return a.found == b.found &&
-           (!a.found || (a.slot == b.slot && a.offset == b.offset && a.length == b.length));
+bool same(const Found& a, const Found& b) {
+    return a.has_value() == b.has_value() &&
+           (!a || (a->slot == b->slot && a->offset == b->offset && a->length == b->length));
 }
 
-std::ostream& operator<<(std::ostream& os, const Found& f) {
-    if (!f.found) {
-        return os << "no match";
+std::string described(const Found& f) {
+    if (!f) {
+        return "no match";
     }
-    return os << "slot " << f.slot << " at " << f.offset << " length " << f.length;
+    return "slot " + std::to_string(f->slot) + " at " + std::to_string(f->offset) + " length " +
+           std::to_string(f->length);
 }
 
+// The lookup as the rules state it, slot after slot.
 Found naive_lookup(const std::vector<std::string>& entries, std::string line) {
     fold_to_upper(line);
     for (std::size_t slot = 0; slot < entries.size(); ++slot) {
         std::size_t at = line.find(entries[slot]);
         if (at != std::string::npos) {
-            return Found{true, slot, at, entries[slot].size()};
+            return TocMatch{slot, at, entries[slot].size()};
         }
     }
-    return Found{};
+    return std::nullopt;
 }
 
-Found automaton_lookup(const TocAutomaton& automaton, std::string_view line) {
-    Found f;
-    f.found = find_in_toc_automaton(automaton, line, f.slot, f.offset, f.length);
-    return f;
+TocTable table_of(const std::vector<std::string>& subjects) {
+    TocTable toc;
+    for (const std::string& subject : subjects) {
+        add_toc_entry(toc, subject);
+    }
+    finish_toc(toc);
+    return toc;
 }
 
 // Printable, so that a failing case reads as it is; NUL and bytes of 128 and above show as
@@ -67,91 +67,87 @@ std::string shown(std::string_view text) {
     return s + "\"";
 }
 
-TEST(TocAutomaton, ExamplesOfTheRules) {
+// Where one pass over the line could go wrong: overlapping, nested and repeated entries,
+// and matches that only a failure link reaches.
+TEST(FindTocEntry, OverlapsAndSuffixes) {
     struct Case {
+        const char* name;
         std::vector<std::string> entries;
         std::string line;
         Found expected;
     };
-    const std::vector<Case> cases = {
-        // Slot order wins over position in the line.
-        {{"A", "B", "C"}, "xx c b a", {true, 0, 7, 1}},
-        {{"ZZ", "SECOND", "FIRST"}, "first then second", {true, 1, 11, 6}},
-        // Letter case aside, ASCII letters only.
-        {{"1.4) HOW DO I INSTALL IT?"},
-         "See 1.4) How do I install it? for details.",
-         {true, 0, 4, 25}},
-        {{"\xC9T\xC9"}, "\xE9t\xE9", {}},
-        {{"\xC9T\xC9"}, "x\xC9t\xC9", {true, 0, 1, 3}},
-        // Leftmost occurrence of the winning slot, even inside a longer match.
-        {{"ABAB", "BA"}, "xABABABx", {true, 0, 1, 4}},
-        {{"ABA"}, "ABABA", {true, 0, 0, 3}},
-        // A slot found only as a suffix of a longer partial match (failure links).
-        {{"ABCX", "BCD"}, "ABCD", {true, 1, 1, 3}},
-        {{"XYZ", "Y"}, "xxy", {true, 1, 2, 1}},
-        // The same text twice: the lower slot.
-        {{"SAME", "SAME"}, "same", {true, 0, 0, 4}},
-        // An entry inside another one: both occur, the lower slot wins.
-        {{"LONG ENTRY", "ENTRY"}, "a long entry", {true, 0, 2, 10}},
-        {{"ENTRY", "LONG ENTRY"}, "a long entry", {true, 0, 7, 5}},
-        // NUL is an ordinary byte.
-        {{std::string("A\0B", 3)}, std::string("xa\0b", 4), {true, 0, 1, 3}},
-        // No entry, no line, no match.
-        {{}, "anything", {}},
-        {{"X"}, "", {}},
-        {{"ABC"}, "AB", {}},
+    const Case cases[] = {
+        {"lowest slot, though last in the line", {"A", "B", "C"}, "xx c b a", TocMatch{0, 7, 1}},
+        {"leftmost occurrence overlapping a later one", {"ABA"}, "ababa", TocMatch{0, 0, 3}},
+        {"lower slot inside a higher slot's occurrence",
+         {"BA", "ABAB"},
+         "xababx",
+         TocMatch{0, 2, 2}},
+        {"higher slot around a lower one", {"ABAB", "BA"}, "xabababx", TocMatch{0, 1, 4}},
+        {"reached by a failure link", {"ABCX", "BCD"}, "abcd", TocMatch{1, 1, 3}},
+        {"a suffix of the state is an entry", {"XYZ", "Y"}, "xxy", TocMatch{1, 2, 1}},
+        {"found first as a suffix, then whole", {"B", "AB"}, "ab b", TocMatch{0, 1, 1}},
+        {"a lower slot found after a higher one",
+         {"LATE", "EARLY"},
+         "early late",
+         TocMatch{0, 6, 4}},
+        {"nested: the longer is lower",
+         {"LONG ENTRY", "ENTRY"},
+         "a long entry",
+         TocMatch{0, 2, 10}},
+        {"nested: the shorter is lower",
+         {"ENTRY", "LONG ENTRY"},
+         "a long entry",
+         TocMatch{0, 7, 5}},
+        {"repeated text: the lower slot", {"X", "SAME", "SAME"}, "same", TocMatch{1, 0, 4}},
+        {"a partial match at the line's end", {"ABC"}, "xab", std::nullopt},
+        {"empty line", {"X"}, "", std::nullopt},
     };
     for (const Case& c : cases) {
-        TocAutomaton automaton;
-        build_toc_automaton(automaton, c.entries);
-        EXPECT_EQ(automaton_lookup(automaton, c.line), c.expected) << shown(c.line);
-        EXPECT_EQ(naive_lookup(c.entries, c.line), c.expected) << shown(c.line);
+        TocTable toc = table_of(c.entries);
+        Found found = find_toc_entry(c.line, toc);
+        EXPECT_TRUE(same(found, c.expected)) << c.name << ": got " << described(found);
+        EXPECT_TRUE(same(naive_lookup(toc.entries, c.line), c.expected)) << c.name;
     }
 }
 
 // Many random tables and lines over small alphabets, where entries overlap, repeat and
-// nest often: the automaton must give exactly what the slot-by-slot search gives.
-TEST(TocAutomaton, SameAsTryingEachSlotInTurn) {
+// nest often: the one-pass lookup must give exactly what the slot-by-slot search gives.
+TEST(FindTocEntry, SameAsTryingEachSlotInTurn) {
     const std::vector<std::string> alphabets = {
         "AB", "ABa", "ABCab", std::string("A\0b", 3), "x\xC9\xE9y", "ABCDEFG ", "aA1.)?"};
     std::mt19937 random(20261220);
-    int compared = 0;
+    auto below = [&](std::size_t bound) {
+        return std::uniform_int_distribution<std::size_t>(0, bound - 1)(random);
+    };
     for (int round = 0; round < 4000; ++round) {
         const std::string& alphabet = alphabets[round % alphabets.size()];
-        auto pick = [&]() {
-            return alphabet[std::uniform_int_distribution<std::size_t>(
-                0, alphabet.size() - 1)(random)];
-        };
-        std::vector<std::string> entries(std::uniform_int_distribution<std::size_t>(1, 12)(random));
-        for (std::string& entry : entries) {
-            entry.resize(std::uniform_int_distribution<std::size_t>(1, 6)(random));
-            for (char& c : entry) {
-                c = pick();
+        std::vector<std::string> subjects(1 + below(12));
+        for (std::string& subject : subjects) {
+            subject.resize(1 + below(6));
+            for (char& c : subject) {
+                c = alphabet[below(alphabet.size())];
             }
-            fold_to_upper(entry);  // the table holds folded texts
         }
-        TocAutomaton automaton;
-        build_toc_automaton(automaton, entries);
+        TocTable toc = table_of(subjects);
         for (int n = 0; n < 25; ++n) {
-            std::string line(std::uniform_int_distribution<std::size_t>(0, 24)(random), ' ');
+            std::string line(below(25), ' ');
             for (char& c : line) {
-                c = pick();
+                c = alphabet[below(alphabet.size())];
             }
-            Found expected = naive_lookup(entries, line);
-            Found actual = automaton_lookup(automaton, line);
-            if (!(actual == expected)) {
+            Found expected = naive_lookup(toc.entries, line);
+            Found found = find_toc_entry(line, toc);
+            if (!same(found, expected)) {
                 std::string table;
-                for (const std::string& entry : entries) {
+                for (const std::string& entry : toc.entries) {
                     table += shown(entry) + " ";
                 }
                 ADD_FAILURE() << "entries " << table << "line " << shown(line) << ": expected "
-                              << expected << ", got " << actual;
+                              << described(expected) << ", got " << described(found);
                 return;
             }
-            ++compared;
         }
     }
-    EXPECT_GT(compared, 0);
 }
 
 }  // namespace
