@@ -106,6 +106,32 @@ bool read_line(LineReader& reader, std::string& line) {
     return true;
 }
 
+bool read_line_with_prefix(LineReader& reader, std::string& line, std::string_view prefix) {
+    for (;;) {
+        // A line that lies whole in the buffer is tested there; any other (the handed-back
+        // line, one across two reads, the last one) goes through read_line.
+        if (!reader.has_pending && reader.begin < reader.end) {
+            const char* start = reader.buffer.get() + reader.begin;
+            const void* newline = std::memchr(start, '\n', reader.end - reader.begin);
+            if (newline != nullptr) {
+                std::size_t length =
+                    static_cast<std::size_t>(static_cast<const char*>(newline) - start) + 1;
+                if (has_prefix_exact(std::string_view(start, length), prefix)) {
+                    return read_line(reader, line);
+                }
+                reader.begin += length;
+                continue;
+            }
+        }
+        if (!read_line(reader, line)) {
+            return false;
+        }
+        if (has_prefix_exact(line, prefix)) {
+            return true;
+        }
+    }
+}
+
 void unread_line(LineReader& reader, std::string& line) {
     std::swap(reader.pending, line);
     reader.has_pending = true;

@@ -16,10 +16,7 @@ void add_toc_entry(TocTable& toc, std::string_view subject) {
 }
 
 void collect_toc(LineReader& faq, std::string& line, TocTable& toc) {
-    while (read_line(faq, line)) {
-        if (!has_prefix_exact(line, SEPARATOR_PREFIX)) {
-            continue;
-        }
+    while (read_line_with_prefix(faq, line, SEPARATOR_PREFIX)) {
         // The line right after a separator is passed over; the subject stands on the next.
         if (!read_line(faq, line) || !read_line(faq, line)) {
             break;

@@ -20,20 +20,18 @@ struct TocMatch {
     std::size_t length = 0;  // the entry's length
 };
 
-// One state: the entry prefix spelt by the path from the root.
-struct TocNode {
-    std::uint32_t first_child = 0;  // 0: none (the root is nobody's child)
-    std::uint32_t next_sibling = 0;
-    std::uint32_t fail = 0;  // the state of the longest proper suffix that is a prefix too
-    // The lowest slot among the entries that end in this state, itself or a suffix of it.
-    std::uint32_t lowest_slot = NO_TOC_SLOT;
-    unsigned char byte = 0;  // on the edge from the parent
-};
-
+// The states are the prefixes of the entries, state 0 the empty one. A state's edges lie
+// side by side, so that finding the next state reads a few neighbouring bytes; an entry's
+// states after the prefix it shares with earlier entries are consecutive numbers.
 struct TocAutomaton {
-    std::vector<TocNode> nodes;                  // nodes[0] is the root
     std::array<std::uint32_t, 256> from_root{};  // the root's transitions, 0 for "stay"
-    std::vector<std::uint32_t> lengths;          // of each slot's entry
+    std::vector<std::uint32_t> edge_begin;  // by state: its edges, up to the next state's begin
+    std::vector<unsigned char> edge_bytes;
+    std::vector<std::uint32_t> edge_targets;
+    std::vector<std::uint32_t> fail;  // by state: the longest proper suffix that is a state
+    // By state: the lowest slot among the entries that end in it, itself or a suffix of it.
+    std::vector<std::uint32_t> lowest_slot;
+    std::vector<std::uint32_t> lengths;  // by slot: the entry's length
 };
 
 // `entries` in slot order, already folded to upper case.
