@@ -157,11 +157,8 @@ bool rewind_reader(LineReader& reader) {
     return true;
 }
 
-bool has_prefix_nocase(std::string_view line, std::string_view text) {
-    if (line.size() < text.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < text.size(); ++i) {
+bool has_prefix_nocase_rest(std::string_view line, std::string_view text) {
+    for (std::size_t i = 1; i < text.size(); ++i) {
         if (fold_lower(line[i]) != fold_lower(text[i])) {
             return false;
         }

@@ -74,17 +74,25 @@ constexpr char fold_lower(char c) {
 
 inline void strip_newline(std::string& line) {
     if (!line.empty() && line.back() == '\n') {
-        line.pop_back();
+        line.resize(line.size() - 1);  // cheaper than pop_back, which erases
     }
 }
 
+// Both prefix tests look at the first byte before anything else: most lines fail there.
 inline bool has_prefix_exact(std::string_view line, std::string_view prefix) {
-    return line.size() >= prefix.size() &&
-           std::memcmp(line.data(), prefix.data(), prefix.size()) == 0;
+    return prefix.empty() || (line.size() >= prefix.size() && line[0] == prefix[0] &&
+                              std::memcmp(line.data(), prefix.data(), prefix.size()) == 0);
 }
 
+// has_prefix_nocase past the first byte; `line` is at least as long as `text`.
+bool has_prefix_nocase_rest(std::string_view line, std::string_view text);
+
 // True when `line` begins with `text`, ASCII letter case aside.
-bool has_prefix_nocase(std::string_view line, std::string_view text);
+inline bool has_prefix_nocase(std::string_view line, std::string_view text) {
+    return text.empty() ||
+           (line.size() >= text.size() && fold_lower(line[0]) == fold_lower(text[0]) &&
+            has_prefix_nocase_rest(line, text));
+}
 
 inline bool has_colon(std::string_view line) {
     return line.find(':') != std::string_view::npos;
