@@ -10,7 +10,7 @@
 
 namespace digweave {
 
-constexpr std::size_t READ_CHUNK = std::size_t{128} * 1024;
+constexpr std::size_t READ_CHUNK = std::size_t{512} * 1024;
 constexpr char CTRL_Z = 26;
 
 // Reads from a file descriptor, or from `memory` when fd is -1 (tests and fuzzers).
