@@ -1,7 +1,6 @@
 #include "sections/toc_automaton.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 
 #include "driver/line_input.h"
@@ -15,14 +14,6 @@ constexpr std::uint32_t ROOT = 0;
 constexpr std::size_t MAX_INDEX = UINT32_MAX - 1;
 // How many chains ahead the failure links ask for the nodes they will need.
 constexpr std::size_t PREFETCH_AHEAD = 16;
-constexpr std::uint32_t MANY_EDGES = 16;
-
-// The trie while entries go in: each state's children in a list.
-struct TrieBuilder {
-    std::vector<std::uint32_t> first_child;  // 0: none (the root is nobody's child)
-    std::vector<std::uint32_t> next_sibling;
-    std::vector<unsigned char> bytes;  // on the edge from the parent
-};
 
 // The states that one entry added to the trie: consecutive, one per depth, the first of them
 // at `depth`, a child of `parent`.
@@ -33,105 +24,48 @@ struct TocChain {
     std::uint32_t last = 0;
 };
 
-std::uint32_t child_in_builder(const TocAutomaton& automaton, const TrieBuilder& trie,
-                               std::uint32_t state, unsigned char byte) {
-    if (state == ROOT) {
-        return automaton.from_root[byte];
-    }
-    for (std::uint32_t child = trie.first_child[state]; child != 0;
-         child = trie.next_sibling[child]) {
-        if (trie.bytes[child] == byte) {
-            return child;
-        }
-    }
-    return 0;
-}
+// The arrays of an automaton as plain pointers, for the loops that step through it.
+struct TocView {
+    const std::uint32_t* from_root = nullptr;
+    const std::uint32_t* edge_begin = nullptr;
+    const unsigned char* edge_bytes = nullptr;
+    const std::uint32_t* edge_targets = nullptr;
+    const std::uint32_t* fail = nullptr;
+};
 
-std::uint32_t add_child(TocAutomaton& automaton, TrieBuilder& trie, std::uint32_t state,
-                        unsigned char byte) {
-    if (trie.bytes.size() > MAX_INDEX) {
-        throw std::bad_alloc();
-    }
-    auto child = static_cast<std::uint32_t>(trie.bytes.size());
-    trie.bytes.push_back(byte);
-    trie.first_child.push_back(0);
-    if (state == ROOT) {
-        automaton.from_root[byte] = child;
-        trie.next_sibling.push_back(0);
-    } else {
-        trie.next_sibling.push_back(trie.first_child[state]);
-        trie.first_child[state] = child;
-    }
-    return child;
-}
-
-// Lays every state's edges side by side, in state order.
-void store_edges(TocAutomaton& automaton, const TrieBuilder& trie) {
-    std::size_t states = trie.bytes.size();
-    automaton.edge_begin.resize(states + 1);
-    automaton.edge_bytes.resize(states - 1);
-    automaton.edge_targets.resize(states - 1);
-    std::uint32_t edge = 0;
-    automaton.edge_begin[ROOT] = 0;
-    for (std::size_t byte = 0; byte < automaton.from_root.size(); ++byte) {
-        if (automaton.from_root[byte] != 0) {
-            automaton.edge_bytes[edge] = static_cast<unsigned char>(byte);
-            automaton.edge_targets[edge++] = automaton.from_root[byte];
-        }
-    }
-    for (std::size_t state = 1; state < states; ++state) {
-        automaton.edge_begin[state] = edge;
-        for (std::uint32_t child = trie.first_child[state]; child != 0;
-             child = trie.next_sibling[child]) {
-            automaton.edge_bytes[edge] = trie.bytes[child];
-            automaton.edge_targets[edge++] = child;
-        }
-    }
-    automaton.edge_begin[states] = edge;
-}
-
-std::uint32_t child_of(const TocAutomaton& automaton, std::uint32_t state, unsigned char byte) {
-    std::uint32_t begin = automaton.edge_begin[state];
-    std::uint32_t end = automaton.edge_begin[state + 1];
-    // Most states have one edge or a few; memchr pays only for many.
-    if (end - begin > MANY_EDGES) {
-        const unsigned char* bytes = automaton.edge_bytes.data() + begin;
-        const void* found = std::memchr(bytes, byte, end - begin);
-        return found == nullptr
-                   ? 0
-                   : automaton.edge_targets[begin +
-                                            static_cast<std::uint32_t>(
-                                                static_cast<const unsigned char*>(found) - bytes)];
-    }
-    for (std::uint32_t edge = begin; edge < end; ++edge) {
-        if (automaton.edge_bytes[edge] == byte) {
-            return automaton.edge_targets[edge];
-        }
-    }
-    return 0;
+TocView view_of(const TocAutomaton& automaton) {
+    return TocView{automaton.from_root.data(), automaton.edge_begin.data(),
+                   automaton.edge_bytes.data(), automaton.edge_targets.data(),
+                   automaton.fail.data()};
 }
 
 // The state after `byte` from `state`, following failure links where no edge leads on.
-std::uint32_t step(const TocAutomaton& automaton, std::uint32_t state, unsigned char byte) {
+// Edges are few but for a rare state, so a plain scan of their bytes serves.
+std::uint32_t step(const TocView& view, std::uint32_t state, unsigned char byte) {
     while (state != ROOT) {
-        std::uint32_t next = child_of(automaton, state, byte);
-        if (next != 0) {
-            return next;
+        std::uint32_t edge = view.edge_begin[state];
+        std::uint32_t end = view.edge_begin[state + 1];
+        while (edge < end && view.edge_bytes[edge] != byte) {
+            ++edge;
         }
-        state = automaton.fail[state];
+        if (edge < end) {
+            return view.edge_targets[edge];
+        }
+        state = view.fail[state];
     }
-    return automaton.from_root[byte];
+    return view.from_root[byte];
 }
 
 // Failure links, depth by depth: a state's target is shallower, so every target is complete
-// before it is used. Within a depth the chains go in slot order, which walks the arrays
-// forwards rather than hopping through them as a breadth-first queue would.
+// before it is used. Within a depth the chains go in the order of their states, which walks
+// the arrays forwards rather than hopping through them as a breadth-first queue would.
 void link_failures(TocAutomaton& automaton, const std::vector<unsigned char>& bytes,
                    std::vector<TocChain>& chains) {
     std::stable_sort(chains.begin(), chains.end(),
                      [](const TocChain& a, const TocChain& b) { return a.depth < b.depth; });
     std::vector<TocChain> active;
     std::size_t waiting = 0;
+    TocView view = view_of(automaton);
     for (std::uint32_t depth = 1; waiting < chains.size() || !active.empty(); ++depth) {
         while (waiting < chains.size() && chains[waiting].depth == depth) {
             active.push_back(chains[waiting++]);
@@ -149,7 +83,7 @@ void link_failures(TocAutomaton& automaton, const std::vector<unsigned char>& by
             TocChain chain = active[i];
             std::uint32_t state = chain.next;
             if (depth > 1) {
-                automaton.fail[state] = step(automaton, automaton.fail[chain.parent], bytes[state]);
+                automaton.fail[state] = step(view, automaton.fail[chain.parent], bytes[state]);
             }
             automaton.lowest_slot[state] = std::min(automaton.lowest_slot[state],
                                                     automaton.lowest_slot[automaton.fail[state]]);
@@ -160,6 +94,113 @@ void link_failures(TocAutomaton& automaton, const std::vector<unsigned char>& by
         }
         active.resize(kept);
     }
+}
+
+// Eight bytes of an entry from `depth` on, the first of them highest, and how many of them
+// the entry has: in this order keys sort as the texts do.
+struct SortKey {
+    std::uint64_t bytes = 0;
+    std::uint32_t count = 0;
+    std::uint32_t slot = 0;
+};
+
+constexpr std::size_t KEY_BYTES = 8;
+
+SortKey key_of(const std::string& entry, std::size_t depth, std::uint32_t slot) {
+    SortKey key{0, 0, slot};
+    for (std::size_t i = depth; i < depth + KEY_BYTES; ++i) {
+        key.bytes <<= 8U;
+        if (i < entry.size()) {
+            key.bytes |= static_cast<unsigned char>(entry[i]);
+            ++key.count;
+        }
+    }
+    return key;
+}
+
+// The slots in the order of their texts: sorted eight bytes at a time, each run that agrees
+// on all eight sorted again on the next eight, so that comparing is of integers.
+std::vector<std::uint32_t> slots_by_text(const std::vector<std::string>& entries) {
+    struct Run {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        std::size_t depth = 0;
+    };
+    std::vector<SortKey> keys(entries.size());
+    for (std::size_t slot = 0; slot < entries.size(); ++slot) {
+        keys[slot] = key_of(entries[slot], 0, static_cast<std::uint32_t>(slot));
+    }
+    auto less = [](const SortKey& a, const SortKey& b) {
+        return a.bytes < b.bytes || (a.bytes == b.bytes && a.count < b.count);
+    };
+    std::vector<Run> runs{Run{0, keys.size(), 0}};
+    while (!runs.empty()) {
+        Run run = runs.back();
+        runs.pop_back();
+        if (run.depth > 0) {
+            for (std::size_t i = run.begin; i < run.end; ++i) {
+                keys[i] = key_of(entries[keys[i].slot], run.depth, keys[i].slot);
+            }
+        }
+        std::sort(keys.begin() + static_cast<std::ptrdiff_t>(run.begin),
+                  keys.begin() + static_cast<std::ptrdiff_t>(run.end), less);
+        for (std::size_t i = run.begin; i < run.end;) {
+            std::size_t j = i + 1;
+            while (j < run.end && keys[j].bytes == keys[i].bytes &&
+                   keys[j].count == keys[i].count) {
+                ++j;
+            }
+            // Texts that agree on eight bytes and go on: the next eight decide.
+            if (j - i > 1 && keys[i].count == KEY_BYTES) {
+                runs.push_back(Run{i, j, run.depth + KEY_BYTES});
+            }
+            i = j;
+        }
+    }
+    std::vector<std::uint32_t> order(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        order[i] = keys[i].slot;
+    }
+    return order;
+}
+
+// How many leading bytes two entries share.
+std::size_t common_prefix(const std::string& a, const std::string& b) {
+    std::size_t n = std::min(a.size(), b.size());
+    std::size_t i = 0;
+    while (i < n && a[i] == b[i]) {
+        ++i;
+    }
+    return i;
+}
+
+// Lays every state's edges side by side: the children of each state in the order of their
+// numbers, which, the entries having gone in sorted, is the order of their bytes.
+void store_edges(TocAutomaton& automaton, const std::vector<std::uint32_t>& parents,
+                 const std::vector<unsigned char>& bytes) {
+    std::size_t states = parents.size();
+    automaton.edge_begin.assign(states + 1, 0);
+    for (std::size_t state = 1; state < states; ++state) {
+        ++automaton.edge_begin[parents[state] + 1];
+    }
+    for (std::size_t state = 1; state <= states; ++state) {
+        automaton.edge_begin[state] += automaton.edge_begin[state - 1];
+    }
+    automaton.edge_bytes.resize(states - 1);
+    automaton.edge_targets.resize(states - 1);
+    // Each parent's begin serves as its cursor and ends where the next parent's began.
+    for (std::size_t state = 1; state < states; ++state) {
+        std::uint32_t edge = automaton.edge_begin[parents[state]]++;
+        automaton.edge_bytes[edge] = bytes[state];
+        automaton.edge_targets[edge] = static_cast<std::uint32_t>(state);
+        if (parents[state] == ROOT) {
+            automaton.from_root[bytes[state]] = static_cast<std::uint32_t>(state);
+        }
+    }
+    for (std::size_t state = states; state > 0; --state) {
+        automaton.edge_begin[state] = automaton.edge_begin[state - 1];
+    }
+    automaton.edge_begin[ROOT] = 0;
 }
 
 }  // namespace
@@ -173,51 +214,51 @@ void build_toc_automaton(TocAutomaton& automaton, const std::vector<std::string>
     if (entries.size() > MAX_INDEX || total > MAX_INDEX) {
         throw std::bad_alloc();
     }
-    // Room for the most states there can be: no copying while the trie grows, and the pages
-    // that shared prefixes leave unused are never touched.
-    TrieBuilder trie;
-    trie.first_child.reserve(total + 1);
-    trie.next_sibling.reserve(total + 1);
-    trie.bytes.reserve(total + 1);
-    trie.first_child.push_back(0);
-    trie.next_sibling.push_back(0);
-    trie.bytes.push_back(0);
+    // In sorted order an entry shares its prefix with the one before it, and its own states
+    // follow on: the trie grows at its end, states numbered depth first.
+    automaton.lengths.resize(entries.size());
+    for (std::size_t slot = 0; slot < entries.size(); ++slot) {
+        automaton.lengths[slot] = static_cast<std::uint32_t>(entries[slot].size());
+    }
+    std::vector<std::uint32_t> order = slots_by_text(entries);
 
-    std::vector<std::uint32_t> ends;  // by slot: the state where the entry ends
-    ends.reserve(entries.size());
+    // Room for the most states there can be; the pages that shared prefixes leave unused
+    // are never touched.
+    std::vector<std::uint32_t> parents;
+    std::vector<unsigned char> bytes;  // on the edge from the parent
+    parents.reserve(total + 1);
+    bytes.reserve(total + 1);
+    parents.push_back(ROOT);
+    bytes.push_back(0);
+    std::vector<std::uint32_t> path{ROOT};            // the states of the entry before, by depth
+    std::vector<std::uint32_t> ends(entries.size());  // by slot: the state where it ends
     std::vector<TocChain> chains;
-    for (const std::string& entry : entries) {
-        std::uint32_t state = ROOT;
-        std::size_t depth = 0;
-        for (; depth < entry.size(); ++depth) {
-            std::uint32_t next =
-                child_in_builder(automaton, trie, state, static_cast<unsigned char>(entry[depth]));
-            if (next == 0) {
-                break;
-            }
-            state = next;
-        }
+    const std::string* previous = nullptr;
+    for (std::uint32_t slot : order) {
+        const std::string& entry = entries[slot];
+        std::size_t depth = previous == nullptr ? 0 : common_prefix(*previous, entry);
+        path.resize(depth + 1);
         if (depth < entry.size()) {
-            TocChain chain{static_cast<std::uint32_t>(depth + 1), state, 0, 0};
+            TocChain chain{static_cast<std::uint32_t>(depth + 1), path[depth],
+                           static_cast<std::uint32_t>(parents.size()), 0};
             for (; depth < entry.size(); ++depth) {
-                state = add_child(automaton, trie, state, static_cast<unsigned char>(entry[depth]));
+                path.push_back(static_cast<std::uint32_t>(parents.size()));
+                parents.push_back(path[depth]);
+                bytes.push_back(static_cast<unsigned char>(entry[depth]));
             }
-            chain.last = state;
-            chain.next = state - static_cast<std::uint32_t>(entry.size() - chain.depth);
+            chain.last = path.back();
             chains.push_back(chain);
         }
-        ends.push_back(state);
-        automaton.lengths.push_back(static_cast<std::uint32_t>(entry.size()));
+        ends[slot] = path[entry.size()];
+        previous = &entry;
     }
 
-    store_edges(automaton, trie);
-    // The lists are in the edges now: their memory, already in use, takes the links.
-    std::size_t states = trie.bytes.size();
-    automaton.fail = std::move(trie.first_child);
-    automaton.lowest_slot = std::move(trie.next_sibling);
+    store_edges(automaton, parents, bytes);
+    // The parents are in the edges now: their memory, already in use, takes the links.
+    std::size_t states = parents.size();
+    automaton.fail = std::move(parents);
     automaton.fail.assign(states, ROOT);
     automaton.lowest_slot.assign(states, NO_TOC_SLOT);
-    const std::vector<unsigned char>& bytes = trie.bytes;
     // Of two slots with the same text the lower one is always found first.
     for (std::size_t slot = ends.size(); slot-- > 0;) {
         automaton.lowest_slot[ends[slot]] = static_cast<std::uint32_t>(slot);
@@ -232,14 +273,15 @@ std::optional<TocMatch> find_in_toc_automaton(const TocAutomaton& automaton,
     }
     // A slot found at its first end position is at its leftmost occurrence, and once a slot
     // is found only lower ones can still win; so one pass, stopping early at slot 0.
-    std::uint32_t best = automaton.lowest_slot[ROOT];  // an empty entry occurs at 0
+    const std::uint32_t* lowest_slot = automaton.lowest_slot.data();
+    TocView view = view_of(automaton);
+    std::uint32_t best = lowest_slot[ROOT];  // an empty entry occurs at 0
     std::size_t best_end = 0;
     std::uint32_t state = ROOT;
     for (std::size_t i = 0; i < line.size() && best != 0; ++i) {
-        state = step(automaton, state, static_cast<unsigned char>(fold_upper(line[i])));
-        std::uint32_t lowest = automaton.lowest_slot[state];
-        if (lowest < best) {
-            best = lowest;
+        state = step(view, state, static_cast<unsigned char>(fold_upper(line[i])));
+        if (lowest_slot[state] < best) {
+            best = lowest_slot[state];
             best_end = i + 1;
         }
     }

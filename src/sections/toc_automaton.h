@@ -20,9 +20,9 @@ struct TocMatch {
     std::size_t length = 0;  // the entry's length
 };
 
-// The states are the prefixes of the entries, state 0 the empty one. A state's edges lie
-// side by side, so that finding the next state reads a few neighbouring bytes; an entry's
-// states after the prefix it shares with earlier entries are consecutive numbers.
+// The states are the prefixes of the entries, state 0 the empty one, numbered depth first:
+// an entry's states after the prefix it shares with others are consecutive. A state's edges
+// lie side by side, so that finding the next state reads a few neighbouring bytes.
 struct TocAutomaton {
     std::array<std::uint32_t, 256> from_root{};  // the root's transitions, 0 for "stay"
     std::vector<std::uint32_t> edge_begin;  // by state: its edges, up to the next state's begin

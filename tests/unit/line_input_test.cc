@@ -125,6 +125,8 @@ TEST(ReadLine, WithPrefixFindsWhatTestingEachLineFinds) {
         {"several, and the line after each", "a\n---1\nb\n---2\n---3\nc"},
         {"CR LF ends", "a\r\n---\r\nb\r\n--\r\n"},
         {"a lone CR", "--\r-\n---\r\n"},
+        {"not at a line start", "x---y\n ---\n-x---\n----\n"},
+        {"the prefix cut by the end of a read", chunk_filler + "\nab\n-" + dashes + "\nz\n"},
         {"last line without newline", "a\n---"},
         {"last byte Ctrl-Z", "a\n--\x1a"},
         {"prefix line across two reads", chunk_filler + "\n---split\nafter\n"},
