@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <numeric>
 
 #include "driver/line_input.h"
 
@@ -207,10 +208,9 @@ void store_edges(TocAutomaton& automaton, const std::vector<std::uint32_t>& pare
 
 void build_toc_automaton(TocAutomaton& automaton, const std::vector<std::string>& entries) {
     automaton = TocAutomaton{};
-    std::size_t total = 0;
-    for (const std::string& entry : entries) {
-        total += entry.size();
-    }
+    std::size_t total = std::accumulate(
+        entries.begin(), entries.end(), std::size_t{0},
+        [](std::size_t sum, const std::string& entry) { return sum + entry.size(); });
     if (entries.size() > MAX_INDEX || total > MAX_INDEX) {
         throw std::bad_alloc();
     }
