@@ -81,16 +81,18 @@ void link_failures(TocAutomaton& automaton, const std::vector<unsigned char>& by
                 __builtin_prefetch(&automaton.lowest_slot[later]);
                 __builtin_prefetch(&bytes[later]);
             }
-            TocChain chain = active[i];
+            TocChain& chain = active[i];
             std::uint32_t state = chain.next;
-            if (depth > 1) {
-                automaton.fail[state] = step(view, automaton.fail[chain.parent], bytes[state]);
-            }
+            automaton.fail[state] =
+                depth > 1 ? step(view, automaton.fail[chain.parent], bytes[state]) : ROOT;
             automaton.lowest_slot[state] = std::min(automaton.lowest_slot[state],
                                                     automaton.lowest_slot[automaton.fail[state]]);
             if (chain.next != chain.last) {
                 chain.parent = chain.next++;
-                active[kept++] = chain;
+                if (kept != i) {
+                    active[kept] = chain;
+                }
+                ++kept;
             }
         }
         active.resize(kept);
@@ -256,8 +258,9 @@ void build_toc_automaton(TocAutomaton& automaton, const std::vector<std::string>
     store_edges(automaton, parents, bytes);
     // The parents are in the edges now: their memory, already in use, takes the links.
     std::size_t states = parents.size();
+    // Every state but the root gets its link below.
     automaton.fail = std::move(parents);
-    automaton.fail.assign(states, ROOT);
+    automaton.fail[ROOT] = ROOT;
     automaton.lowest_slot.assign(states, NO_TOC_SLOT);
     // Of two slots with the same text the lower one is always found first.
     for (std::size_t slot = ends.size(); slot-- > 0;) {
