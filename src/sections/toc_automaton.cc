@@ -11,91 +11,132 @@ namespace digweave {
 namespace {
 
 constexpr std::uint32_t ROOT = 0;
-// The indexes are 32 bits wide; a table of contents beyond them is beyond any memory too.
-constexpr std::size_t MAX_INDEX = UINT32_MAX - 1;
-// How many chains ahead the failure links ask for the nodes they will need.
-constexpr std::size_t PREFETCH_AHEAD = 16;
+// The indexes are 32 bits wide, one of them marking a state whose link is pending while
+// the automaton is built; a table of contents beyond them is beyond any memory too.
+constexpr std::size_t MAX_INDEX = (std::size_t{1} << 31U) - 1;
 
-// The states that one entry added to the trie: consecutive, one per depth, the first of them
-// at `depth`, a child of `parent`.
-struct TocChain {
-    std::uint32_t depth = 0;
-    std::uint32_t parent = 0;
-    std::uint32_t next = 0;  // the chain's state at the depth being linked
-    std::uint32_t last = 0;
-};
+// Marks, in next_sibling, a state whose first child is the state after it.
+constexpr std::uint32_t HAS_CHILDREN = 1U << 31U;
 
 // The arrays of an automaton as plain pointers, for the loops that step through it.
 struct TocView {
     const std::uint32_t* from_root = nullptr;
-    const std::uint32_t* edge_begin = nullptr;
-    const unsigned char* edge_bytes = nullptr;
-    const std::uint32_t* edge_targets = nullptr;
+    const std::uint32_t* next_sibling = nullptr;
+    const unsigned char* bytes = nullptr;
     const std::uint32_t* fail = nullptr;
 };
 
 TocView view_of(const TocAutomaton& automaton) {
-    return TocView{automaton.from_root.data(), automaton.edge_begin.data(),
-                   automaton.edge_bytes.data(), automaton.edge_targets.data(),
-                   automaton.fail.data()};
+    return TocView{automaton.from_root.data(), automaton.next_sibling.data(),
+                   automaton.bytes.data(), automaton.fail.data()};
+}
+
+// The child of `state` (not the root) reached by `byte`, or 0.
+std::uint32_t child_of(const TocView& view, std::uint32_t state, unsigned char byte) {
+    if ((view.next_sibling[state] & HAS_CHILDREN) == 0) {
+        return 0;
+    }
+    std::uint32_t child = state + 1;
+    while (view.bytes[child] != byte) {
+        child = view.next_sibling[child] & ~HAS_CHILDREN;
+        if (child == 0) {
+            return 0;
+        }
+    }
+    return child;
 }
 
 // The state after `byte` from `state`, following failure links where no edge leads on.
-// Edges are few but for a rare state, so a plain scan of their bytes serves.
 std::uint32_t step(const TocView& view, std::uint32_t state, unsigned char byte) {
     while (state != ROOT) {
-        std::uint32_t edge = view.edge_begin[state];
-        std::uint32_t end = view.edge_begin[state + 1];
-        while (edge < end && view.edge_bytes[edge] != byte) {
-            ++edge;
-        }
-        if (edge < end) {
-            return view.edge_targets[edge];
+        std::uint32_t child = child_of(view, state, byte);
+        if (child != 0) {
+            return child;
         }
         state = view.fail[state];
     }
     return view.from_root[byte];
 }
 
-// Failure links, depth by depth: a state's target is shallower, so every target is complete
-// before it is used. Within a depth the chains go in the order of their states, which walks
-// the arrays forwards rather than hopping through them as a breadth-first queue would.
-void link_failures(TocAutomaton& automaton, const std::vector<unsigned char>& bytes,
-                   std::vector<TocChain>& chains) {
-    std::stable_sort(chains.begin(), chains.end(),
-                     [](const TocChain& a, const TocChain& b) { return a.depth < b.depth; });
-    std::vector<TocChain> active;
-    std::size_t waiting = 0;
-    TocView view = view_of(automaton);
-    for (std::uint32_t depth = 1; waiting < chains.size() || !active.empty(); ++depth) {
-        while (waiting < chains.size() && chains[waiting].depth == depth) {
-            active.push_back(chains[waiting++]);
+// A link that is still the state's parent: its failure link is not known yet.
+constexpr std::uint32_t PENDING = 1U << 31U;
+
+// What linking reads and writes: the automaton's edges, and by state the link (the parent,
+// marked PENDING, until the failure link replaces it), the lowest slot and the byte.
+struct TocLinking {
+    TocView view;
+    std::uint32_t* link = nullptr;
+    std::uint32_t* lowest_slot = nullptr;
+    const unsigned char* bytes = nullptr;
+};
+
+// Gives `state` its failure link and its final lowest slot when the shallower states that
+// takes are linked (the parent, those the search from the parent's link passes through,
+// the link's target) and returns ROOT; otherwise returns the first of them that is not.
+std::uint32_t try_link(const TocLinking& linking, std::uint32_t state) {
+    std::uint32_t* link = linking.link;
+    std::uint32_t parent = link[state] & ~PENDING;
+    std::uint32_t target = ROOT;
+    if (parent != ROOT) {
+        if ((link[parent] & PENDING) != 0) {
+            return parent;
         }
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < active.size(); ++i) {
-            // The states of one depth lie far apart: ask for them early, so that their
-            // fetches overlap.
-            if (i + PREFETCH_AHEAD < active.size()) {
-                std::uint32_t later = active[i + PREFETCH_AHEAD].next;
-                __builtin_prefetch(&automaton.fail[later]);
-                __builtin_prefetch(&automaton.lowest_slot[later]);
-                __builtin_prefetch(&bytes[later]);
+        unsigned char byte = linking.bytes[state];
+        for (std::uint32_t from = link[parent];; from = link[from]) {
+            if (from == ROOT) {
+                target = linking.view.from_root[byte];
+                break;
             }
-            TocChain& chain = active[i];
-            std::uint32_t state = chain.next;
-            automaton.fail[state] =
-                depth > 1 ? step(view, automaton.fail[chain.parent], bytes[state]) : ROOT;
-            automaton.lowest_slot[state] = std::min(automaton.lowest_slot[state],
-                                                    automaton.lowest_slot[automaton.fail[state]]);
-            if (chain.next != chain.last) {
-                chain.parent = chain.next++;
-                if (kept != i) {
-                    active[kept] = chain;
-                }
-                ++kept;
+            std::uint32_t child = child_of(linking.view, from, byte);
+            if (child != 0) {
+                target = child;
+                break;
+            }
+            if ((link[from] & PENDING) != 0) {
+                return from;
             }
         }
-        active.resize(kept);
+        if ((link[target] & PENDING) != 0) {
+            return target;
+        }
+    }
+    link[state] = target;
+    linking.lowest_slot[state] = std::min(linking.lowest_slot[state], linking.lowest_slot[target]);
+    return ROOT;
+}
+
+// Failure links in the order of the states, which walks the arrays forwards: a state's
+// parent comes before it, and a state that waits for a later one (always a shallower one)
+// has that one linked first.
+void link_failures(TocAutomaton& automaton, std::vector<std::uint32_t>& link,
+                   const std::vector<unsigned char>& bytes) {
+    for (std::size_t state = 1; state < link.size(); ++state) {
+        link[state] |= PENDING;
+    }
+    TocLinking linking{view_of(automaton), link.data(), automaton.lowest_slot.data(), bytes.data()};
+    std::vector<std::uint32_t> waiting;
+    for (std::size_t state = 1; state < link.size(); ++state) {
+        if ((link[state] & PENDING) == 0) {
+            continue;
+        }
+        std::uint32_t needed = try_link(linking, static_cast<std::uint32_t>(state));
+        if (needed == ROOT) {
+            continue;
+        }
+        waiting.assign({static_cast<std::uint32_t>(state), needed});
+        while (!waiting.empty()) {
+            std::uint32_t current = waiting.back();
+            if ((link[current] & PENDING) == 0) {
+                waiting.pop_back();
+                continue;
+            }
+            needed = try_link(linking, current);
+            if (needed == ROOT) {
+                waiting.pop_back();
+            } else {
+                waiting.push_back(needed);
+            }
+        }
     }
 }
 
@@ -177,35 +218,6 @@ std::size_t common_prefix(const std::string& a, const std::string& b) {
     return i;
 }
 
-// Lays every state's edges side by side: the children of each state in the order of their
-// numbers, which, the entries having gone in sorted, is the order of their bytes.
-void store_edges(TocAutomaton& automaton, const std::vector<std::uint32_t>& parents,
-                 const std::vector<unsigned char>& bytes) {
-    std::size_t states = parents.size();
-    automaton.edge_begin.assign(states + 1, 0);
-    for (std::size_t state = 1; state < states; ++state) {
-        ++automaton.edge_begin[parents[state] + 1];
-    }
-    for (std::size_t state = 1; state <= states; ++state) {
-        automaton.edge_begin[state] += automaton.edge_begin[state - 1];
-    }
-    automaton.edge_bytes.resize(states - 1);
-    automaton.edge_targets.resize(states - 1);
-    // Each parent's begin serves as its cursor and ends where the next parent's began.
-    for (std::size_t state = 1; state < states; ++state) {
-        std::uint32_t edge = automaton.edge_begin[parents[state]]++;
-        automaton.edge_bytes[edge] = bytes[state];
-        automaton.edge_targets[edge] = static_cast<std::uint32_t>(state);
-        if (parents[state] == ROOT) {
-            automaton.from_root[bytes[state]] = static_cast<std::uint32_t>(state);
-        }
-    }
-    for (std::size_t state = states; state > 0; --state) {
-        automaton.edge_begin[state] = automaton.edge_begin[state - 1];
-    }
-    automaton.edge_begin[ROOT] = 0;
-}
-
 }  // namespace
 
 void build_toc_automaton(TocAutomaton& automaton, const std::vector<std::string>& entries) {
@@ -227,46 +239,55 @@ void build_toc_automaton(TocAutomaton& automaton, const std::vector<std::string>
     // Room for the most states there can be; the pages that shared prefixes leave unused
     // are never touched.
     std::vector<std::uint32_t> parents;
-    std::vector<unsigned char> bytes;  // on the edge from the parent
+    std::vector<std::uint32_t>& next_sibling = automaton.next_sibling;
+    std::vector<unsigned char>& bytes = automaton.bytes;
     parents.reserve(total + 1);
+    next_sibling.reserve(total + 1);
     bytes.reserve(total + 1);
     parents.push_back(ROOT);
+    next_sibling.push_back(0);
     bytes.push_back(0);
     std::vector<std::uint32_t> path{ROOT};            // the states of the entry before, by depth
     std::vector<std::uint32_t> ends(entries.size());  // by slot: the state where it ends
-    std::vector<TocChain> chains;
     const std::string* previous = nullptr;
     for (std::uint32_t slot : order) {
         const std::string& entry = entries[slot];
         std::size_t depth = previous == nullptr ? 0 : common_prefix(*previous, entry);
-        path.resize(depth + 1);
         if (depth < entry.size()) {
-            TocChain chain{static_cast<std::uint32_t>(depth + 1), path[depth],
-                           static_cast<std::uint32_t>(parents.size()), 0};
-            for (; depth < entry.size(); ++depth) {
-                path.push_back(static_cast<std::uint32_t>(parents.size()));
-                parents.push_back(path[depth]);
-                bytes.push_back(static_cast<unsigned char>(entry[depth]));
+            auto first = static_cast<std::uint32_t>(parents.size());
+            // Where the entry before went on from here, it went to the last child so far:
+            // the first new state follows that one as a sibling. Otherwise the parent is the
+            // last state made, and the new one, right after it, its first child (below).
+            if (path.size() > depth + 1) {
+                next_sibling[path[depth + 1]] |= first;
             }
-            chain.last = path.back();
-            chains.push_back(chain);
+            if (depth == 0) {
+                automaton.from_root[static_cast<unsigned char>(entry[0])] = first;
+            }
+        }
+        path.resize(depth + 1);
+        for (; depth < entry.size(); ++depth) {
+            auto state = static_cast<std::uint32_t>(parents.size());
+            if (depth > 0 && path[depth] + 1 == state) {
+                next_sibling[path[depth]] |= HAS_CHILDREN;
+            }
+            path.push_back(state);
+            parents.push_back(path[depth]);
+            next_sibling.push_back(0);
+            bytes.push_back(static_cast<unsigned char>(entry[depth]));
         }
         ends[slot] = path[entry.size()];
         previous = &entry;
     }
 
-    store_edges(automaton, parents, bytes);
-    // The parents are in the edges now: their memory, already in use, takes the links.
-    std::size_t states = parents.size();
-    // Every state but the root gets its link below.
-    automaton.fail = std::move(parents);
-    automaton.fail[ROOT] = ROOT;
-    automaton.lowest_slot.assign(states, NO_TOC_SLOT);
+    automaton.lowest_slot.assign(parents.size(), NO_TOC_SLOT);
     // Of two slots with the same text the lower one is always found first.
     for (std::size_t slot = ends.size(); slot-- > 0;) {
         automaton.lowest_slot[ends[slot]] = static_cast<std::uint32_t>(slot);
     }
-    link_failures(automaton, bytes, chains);
+    // The parents are in the siblings now: their array, already in use, becomes the links.
+    link_failures(automaton, parents, bytes);
+    automaton.fail = std::move(parents);
 }
 
 std::optional<TocMatch> find_in_toc_automaton(const TocAutomaton& automaton,

@@ -21,14 +21,14 @@ struct TocMatch {
 };
 
 // The states are the prefixes of the entries, state 0 the empty one, numbered depth first:
-// an entry's states after the prefix it shares with others are consecutive. A state's edges
-// lie side by side, so that finding the next state reads a few neighbouring bytes.
+// a state's first child is the next state, and an entry's states after the prefix it
+// shares with others are consecutive.
 struct TocAutomaton {
     std::array<std::uint32_t, 256> from_root{};  // the root's transitions, 0 for "stay"
-    std::vector<std::uint32_t> edge_begin;  // by state: its edges, up to the next state's begin
-    std::vector<unsigned char> edge_bytes;
-    std::vector<std::uint32_t> edge_targets;
-    std::vector<std::uint32_t> fail;  // by state: the longest proper suffix that is a state
+    // By state: the index of its next sibling (0: none), and HAS_CHILDREN when it has any.
+    std::vector<std::uint32_t> next_sibling;
+    std::vector<unsigned char> bytes;  // by state: the byte on the edge from its parent
+    std::vector<std::uint32_t> fail;   // by state: the longest proper suffix that is a state
     // By state: the lowest slot among the entries that end in it, itself or a suffix of it.
     std::vector<std::uint32_t> lowest_slot;
     std::vector<std::uint32_t> lengths;  // by slot: the entry's length
