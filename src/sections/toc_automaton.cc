@@ -105,14 +105,12 @@ std::uint32_t try_link(const TocLinking& linking, std::uint32_t state) {
     return ROOT;
 }
 
-// Failure links in the order of the states, which walks the arrays forwards: a state's
-// parent comes before it, and a state that waits for a later one (always a shallower one)
+// Failure links in the order of the states, which walks the arrays forwards; `link` holds
+// each state's parent, marked PENDING, until its link replaces it. A state's parent comes
+// before it, and a state that waits for a later one (always a shallower one)
 // has that one linked first.
 void link_failures(TocAutomaton& automaton, std::vector<std::uint32_t>& link,
                    const std::vector<unsigned char>& bytes) {
-    for (std::size_t state = 1; state < link.size(); ++state) {
-        link[state] |= PENDING;
-    }
     TocLinking linking{view_of(automaton), link.data(), automaton.lowest_slot.data(), bytes.data()};
     std::vector<std::uint32_t> waiting;
     for (std::size_t state = 1; state < link.size(); ++state) {
@@ -272,7 +270,7 @@ void build_toc_automaton(TocAutomaton& automaton, const std::vector<std::string>
                 next_sibling[path[depth]] |= HAS_CHILDREN;
             }
             path.push_back(state);
-            parents.push_back(path[depth]);
+            parents.push_back(path[depth] | PENDING);
             next_sibling.push_back(0);
             bytes.push_back(static_cast<unsigned char>(entry[depth]));
         }
