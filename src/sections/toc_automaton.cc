@@ -11,8 +11,8 @@ namespace digweave {
 namespace {
 
 constexpr std::uint32_t ROOT = 0;
-// The indexes are 32 bits wide, one of them marking a state whose link is pending while
-// the automaton is built; a table of contents beyond them is beyond any memory too.
+// Indexes of 31 bits, the top bit of 32 marking a state while the automaton is built; a
+// table of contents beyond them is beyond any memory too.
 constexpr std::size_t MAX_INDEX = (std::size_t{1} << 31U) - 1;
 
 // Marks, in next_sibling, a state whose first child is the state after it.
@@ -62,12 +62,11 @@ std::uint32_t step(const TocView& view, std::uint32_t state, unsigned char byte)
 constexpr std::uint32_t PENDING = 1U << 31U;
 
 // What linking reads and writes: the automaton's edges, and by state the link (the parent,
-// marked PENDING, until the failure link replaces it), the lowest slot and the byte.
+// marked PENDING, until the failure link replaces it) and the lowest slot.
 struct TocLinking {
     TocView view;
     std::uint32_t* link = nullptr;
     std::uint32_t* lowest_slot = nullptr;
-    const unsigned char* bytes = nullptr;
 };
 
 // Gives `state` its failure link and its final lowest slot when the shallower states that
@@ -81,7 +80,7 @@ std::uint32_t try_link(const TocLinking& linking, std::uint32_t state) {
         if ((link[parent] & PENDING) != 0) {
             return parent;
         }
-        unsigned char byte = linking.bytes[state];
+        unsigned char byte = linking.view.bytes[state];
         for (std::uint32_t from = link[parent];; from = link[from]) {
             if (from == ROOT) {
                 target = linking.view.from_root[byte];
@@ -107,11 +106,9 @@ std::uint32_t try_link(const TocLinking& linking, std::uint32_t state) {
 
 // Failure links in the order of the states, which walks the arrays forwards; `link` holds
 // each state's parent, marked PENDING, until its link replaces it. A state's parent comes
-// before it, and a state that waits for a later one (always a shallower one)
-// has that one linked first.
-void link_failures(TocAutomaton& automaton, std::vector<std::uint32_t>& link,
-                   const std::vector<unsigned char>& bytes) {
-    TocLinking linking{view_of(automaton), link.data(), automaton.lowest_slot.data(), bytes.data()};
+// before it; a state that needs a later one (always a shallower one) has it linked first.
+void link_failures(TocAutomaton& automaton, std::vector<std::uint32_t>& link) {
+    TocLinking linking{view_of(automaton), link.data(), automaton.lowest_slot.data()};
     std::vector<std::uint32_t> waiting;
     for (std::size_t state = 1; state < link.size(); ++state) {
         if ((link[state] & PENDING) == 0) {
@@ -283,8 +280,8 @@ void build_toc_automaton(TocAutomaton& automaton, const std::vector<std::string>
     for (std::size_t slot = ends.size(); slot-- > 0;) {
         automaton.lowest_slot[ends[slot]] = static_cast<std::uint32_t>(slot);
     }
-    // The parents are in the siblings now: their array, already in use, becomes the links.
-    link_failures(automaton, parents, bytes);
+    // A state's parent is needed only until its link is known: one array serves for both.
+    link_failures(automaton, parents);
     automaton.fail = std::move(parents);
 }
 
