@@ -40,6 +40,10 @@ struct OutputFile {
     ~OutputFile();
 };
 
+// Makes an interrupt (SIGHUP, SIGINT, SIGTERM) remove a named temporary file of the output
+// before the process ends by that signal; signals that were ignored stay ignored.
+void remove_temp_file_on_interrupt();
+
 bool create_output(OutputFile& output, const std::string& name);
 // Closes the file and gives it the output name; false, with nothing changed, on failure.
 bool commit_output(OutputFile& output);

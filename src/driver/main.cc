@@ -63,6 +63,7 @@ static int convert_main(int argc, char** argv) {
     if (output_exists && same_file(output_info, faq_info)) {
         return fail("open", names.output_name);
     }
+    remove_temp_file_on_interrupt();
     OutputFile output;
     if (!create_output(output, names.output_name)) {
         return fail("open", names.output_name);
