@@ -174,66 +174,10 @@ timed_run() {
     fi
 }
 
-# Every keyword that switches something on, with values that give each rewrite something to
-# do: the configuration of the hostile-input tests.
-ALL_ON_CONFIG='INCLUDE_USENET_HEADERS
-INCLUDE_ANSWER_HEADERS
-INCLUDE_PREAMBLE
-LINK_TOC
-USE_DIGEST
-INCLUDE_TRAILER
-LINK_MAILTO
-LINK_URL
-FAQ_TITLE
-Hostile input
-PRE_BULLET
--
-<LI>
-BULLET
-*
-<LI>
-PRE_RULE
-####
-<HR>
-RULE
-====
-<HR>
-USENET_HEADER_HTML
-<PRE>
-</PRE>
-ANSWER_HEADER_HTML
-<PRE>
-</PRE>
-PREAMBLE_HTML
-<DIV>
-</DIV>
-BODY_HTML
-<DIV>
-</DIV>
-DIGEST_ICON
-icon.gif
-DIGEST_SUBJECT_HTML
-<H2>
-</H2>
-'
-# No header blocks and no preamble, so that every line of the FAQ reaches the body's rewrites.
-BODY_CONFIG='USE_DIGEST
-INCLUDE_TRAILER
-LINK_MAILTO
-LINK_URL
-BULLET
-*
-<LI>
-RULE
-====
-<HR>
-BODY_HTML
-<DIV>
-</DIV>
-'
-
-printf '%s' "$ALL_ON_CONFIG" >"$scratch/all.cfg"
-printf '%s' "$BODY_CONFIG" >"$scratch/body.cfg"
+# The configurations of the hostile-input tests: all.cfg switches on every keyword, with values
+# that give each rewrite something to do; body.cfg declares no header block and no preamble,
+# so that every line of a FAQ reaches the body's rewrites.
+cp "$(dirname "${BASH_SOURCE[0]}")/all.cfg" "$(dirname "${BASH_SOURCE[0]}")/body.cfg" "$scratch/"
 
 # prepare NAME CONFIG_FILE FAQ_FILE: enters a new directory $scratch/NAME with the FAQ linked
 # in as faq.txt and a copy of the configuration as digweave.cfg; sets $page (the page's
