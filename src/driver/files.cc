@@ -13,7 +13,9 @@
 
 namespace digweave {
 
-FileHandle::~FileHandle() { close_file(*this); }
+FileHandle::~FileHandle() {
+    close_file(*this);
+}
 
 void close_file(FileHandle& file) {
     if (file.fd >= 0) {

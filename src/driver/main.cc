@@ -26,7 +26,9 @@ constexpr int EXIT_DONE = 0;
 constexpr int EXIT_ERROR = 1;
 constexpr int EXIT_USAGE = 2;
 
-void print(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void print(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
 
 int fail(std::string_view what, std::string_view name) {
     std::string message = "Error: Unable to ";

@@ -8,11 +8,11 @@ namespace {
 
 TEST(CommandLine, OutputNameFromTheFirstDot) {
     const std::pair<const char*, const char*> cases[] = {
-        {"faq.txt", "faq.HTML"},         {"faq", "faq.HTML"},
-        {"faq.part1.txt", "faq.HTML"},   {"faq.html", "faq.HTML"},
-        {"FAQ.TXT", "FAQ.HTML"},         {"a.b.c", "a.HTML"},
-        {"faq.", "faq.HTML"},            {"docs.old/faq.txt", "docs.HTML"},
-        {".faqrc", ".HTML"},             {"./faq.txt", ".HTML"},
+        {"faq.txt", "faq.HTML"},       {"faq", "faq.HTML"},
+        {"faq.part1.txt", "faq.HTML"}, {"faq.html", "faq.HTML"},
+        {"FAQ.TXT", "FAQ.HTML"},       {"a.b.c", "a.HTML"},
+        {"faq.", "faq.HTML"},          {"docs.old/faq.txt", "docs.HTML"},
+        {".faqrc", ".HTML"},           {"./faq.txt", ".HTML"},
         {"dir/faq", "dir/faq.HTML"},
     };
     for (const auto& [input, output] : cases) {
