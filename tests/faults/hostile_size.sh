@@ -50,14 +50,15 @@ expect_linear() {
         "input ratio $factor), peak $peak_kib KiB"
 }
 
-# expect_memory_near SIZE: the run just made held at most 4 times the line plus 32 MiB.
+# expect_memory_near SIZE: the run just made held at most 4 times SIZE plus 32 MiB, where SIZE
+# is the longest line it had to hold.
 expect_memory_near() {
     if [ "$peak_kib" = unknown ]; then
         note "peak memory not measured: /usr/bin/time is missing"
     elif [ "$SANITIZED" = 1 ]; then
         note "peak memory not checked under the sanitizers ($peak_kib KiB)"
     elif [ "$peak_kib" -gt $((4 * $1 / 1024 + 32 * 1024)) ]; then
-        fail "peak memory $peak_kib KiB for a line of $(($1 / MIB)) MiB"
+        fail "peak memory $peak_kib KiB for a longest line of $(($1 / 1024)) KiB"
     fi
 }
 
@@ -66,12 +67,20 @@ make_line $((10 * MIB)) a '' "$scratch/plain-10.txt"
 make_line $((100 * MIB)) a '' "$scratch/plain-100.txt"
 expect_linear "one plain line of 100 MiB" 10 "$scratch/plain-10.txt" "$scratch/plain-100.txt"
 expect_memory_near $((100 * MIB))
+# Its links make the line more than twice as long: the page's line is the longest held.
 piece='word a.b@example.org http://example.org/path text '
 make_line $((10 * MIB)) "$piece" '* ' "$scratch/links-10.txt"
 make_line $((100 * MIB)) "$piece" '* ' "$scratch/links-100.txt"
 expect_linear "one line of 100 MiB full of links" 10 "$scratch/links-10.txt" "$scratch/links-100.txt"
-expect_memory_near $((100 * MIB))
-rm -f "$scratch"/plain-* "$scratch"/links-*
+expect_memory_near "$(stat -c %s "$page")"
+# The same text in lines of 51 bytes: memory does not grow with the FAQ.
+yes "$piece" | head -c $((100 * MIB)) >"$scratch/lines-100.txt"
+prepare "100 MiB of short lines" "$scratch/body.cfg" "$scratch/lines-100.txt"
+timed_run 600 "$DIGWEAVE" faq.txt
+expect_converted
+expect_memory_near 200
+echo "measure [100 MiB of short lines]: $cpu s of CPU, peak $peak_kib KiB"
+rm -f "$scratch"/plain-* "$scratch"/links-* "$scratch"/lines-*
 
 # A million at signs, scheme separators and candidates on one line, against a hundred thousand.
 # piece | what it stresses

@@ -3,6 +3,7 @@
 # (tests/cases/) and the shared FAQ corpus (../shared/corpus/ beside the repository), so that
 # no copy of either is kept in the repository. Usage: seeds.sh OUT_DIR
 set -euo pipefail
+shopt -s nullglob
 out=$1
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
