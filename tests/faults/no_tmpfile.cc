@@ -23,7 +23,7 @@ int open_without_tmpfile(const char* symbol, const char* path, int flags, mode_t
     return real_open(path, flags, mode);
 }
 
-mode_t mode_argument(int flags, va_list arguments) {
+mode_t mode_argument(int flags, va_list& arguments) {
     bool has_mode = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
     return has_mode ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
 }
