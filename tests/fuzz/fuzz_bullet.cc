@@ -22,7 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string marker(input.substr(0, marker_end));
     std::string replacement(input.substr(marker_end + 1, replacement_end - marker_end - 1));
     std::string line;
-    digweave_fuzz::for_each_line(input.substr(replacement_end + 1), [&](std::string_view original) {
+    std::string_view original;
+    std::string_view lines = input.substr(replacement_end + 1);
+    for (std::size_t pos = 0; digweave_fuzz::next_line(lines, pos, original);) {
         line.assign(original);
         digweave::substitute_bullet(line, marker, replacement);
         std::size_t text = digweave::skip_white_space(original, 0);
@@ -34,6 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (line != expected) {
             std::abort();
         }
-    });
+    }
     return 0;
 }

@@ -1,11 +1,14 @@
-// What the link fuzz targets check: taking every link out of a rewritten line gives the
-// line back exactly.
+// What the fuzz targets share, and what the link targets check: taking every link out of a
+// rewritten line gives the line back exactly.
 #pragma once
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+
+#include "markup/mail_links.h"
+#include "markup/url_links.h"
 
 namespace digweave_fuzz {
 
@@ -55,19 +58,40 @@ inline void check_links_undo(std::string_view original, std::string_view rewritt
     }
 }
 
-// Hands each line of `input` (split at "\n", which the sections cut before a rewrite) to
-// `check`, a function taking the line as it was.
-template <typename Check>
-void for_each_line(std::string_view input, Check check) {
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t end = input.find('\n', start);
-        if (end == std::string_view::npos) {
-            check(input.substr(start));
-            return;
+// The next line of `input` from `pos` on (split at "\n", which the sections cut before a
+// rewrite); false when no line is left.
+inline bool next_line(std::string_view input, std::size_t& pos, std::string_view& line) {
+    if (pos > input.size()) {
+        return false;
+    }
+    std::size_t end = input.find('\n', pos);
+    if (end == std::string_view::npos) {
+        end = input.size();
+    }
+    line = input.substr(pos, end - pos);
+    pos = end + 1;
+    return true;
+}
+
+enum class LinkKind { Url, Mail };
+
+// Rewrites each line of `input` with the linker of `kind`, one scratch buffer for all of them
+// as the sections do, and checks that its links come out again.
+inline void check_link_rewrites(std::string_view input, LinkKind kind) {
+    std::string line;
+    std::string scratch;
+    std::string_view original;
+    for (std::size_t pos = 0; next_line(input, pos, original);) {
+        line.assign(original);
+        if (kind == LinkKind::Url) {
+            digweave::link_urls(line, scratch);
+        } else {
+            digweave::link_mail_addresses(line, scratch);
         }
-        check(input.substr(start, end - start));
-        start = end + 1;
+        if (original.find(LINK_OPEN) == std::string_view::npos) {
+            check_links_undo(original, line, kind == LinkKind::Url ? "" : "mailto:",
+                             kind == LinkKind::Url ? "://" : "@");
+        }
     }
 }
 
