@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     digweave::Writer out;
     digweave::open_string_writer(out, page);
     digweave::PageNames names{"faq.txt", "faq.HTML"};
-    if (digweave::run_conversion(config, faq, out, names) != digweave::RunOutcome::Done) {
+    digweave::SectionStats stats;
+    if (digweave::run_conversion(config, faq, out, names, stats) != digweave::RunOutcome::Done) {
         std::abort();  // memory can be neither unreadable nor full
     }
 
