@@ -49,6 +49,10 @@ std::optional<TocMatch> find_toc_entry(std::string_view line, const TocTable& to
     return std::nullopt;
 }
 
+bool has_anchor(const TocTable& toc, std::size_t slot) {
+    return toc.anchored.empty() || (slot < toc.anchored.size() && toc.anchored[slot]);
+}
+
 void write_anchor_name(Writer& out, std::size_t slot) {
     constexpr std::size_t MIN_DIGITS = 3;
     constexpr std::size_t BASE = 10;

@@ -16,6 +16,9 @@ namespace digweave {
 
 struct TocTable {
     std::vector<std::string> entries;  // by slot: subject texts folded to upper case, never empty
+    // By slot: the body gives the slot a heading with its anchor. Empty while not known; then
+    // every slot counts as anchored.
+    std::vector<bool> anchored;
     // The lookup's own state. Callers see only find_toc_entry, so how it searches may change.
     mutable std::string folded_line;  // the line being looked up, folded, reused line to line
 };
@@ -40,6 +43,10 @@ std::optional<TocMatch> find_toc_entry(std::string_view line, const TocTable& to
 
 // "LNK" and the slot number in at least three digits: LNK007, LNK123, LNK1000.
 void write_anchor_name(Writer& out, std::size_t slot);
+
+// True unless the body is known to write no anchor for the slot, so that a link to it would
+// lead nowhere.
+bool has_anchor(const TocTable& toc, std::size_t slot);
 
 // The line with one link to the match's anchor around the matched text; no line end.
 void write_toc_linked_line(Writer& out, std::string_view line, const TocMatch& match);
