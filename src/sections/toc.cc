@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <limits>
 #include <new>
 
@@ -101,11 +102,8 @@ void build_automaton(const std::vector<std::string>& entries, TocAutomaton& auto
     }
     // Breadth first, so that every suffix node is complete before the nodes that fail to it.
     std::vector<std::uint32_t> queue;
-    for (std::uint32_t child : automaton.root_children) {
-        if (child != NONE) {
-            queue.push_back(child);
-        }
-    }
+    std::copy_if(automaton.root_children.begin(), automaton.root_children.end(),
+                 std::back_inserter(queue), [](std::uint32_t child) { return child != NONE; });
     for (std::size_t next = 0; next < queue.size(); ++next) {
         std::uint32_t node = queue[next];
         for (std::uint32_t child = automaton.nodes[node].first_child; child != NONE;
