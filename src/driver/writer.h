@@ -2,6 +2,7 @@
 // driver checks them once, when the page is complete.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -34,7 +35,8 @@ void write_text_slow(Writer& writer, std::string_view text);
 
 inline void write_text(Writer& writer, std::string_view text) {
     if (text.size() <= WRITE_CHUNK - writer.used) {
-        std::memcpy(writer.buffer.get() + writer.used, text.data(), text.size());
+        // Not memcpy: an empty view may have a null data pointer (an absent replacement text).
+        std::copy(text.begin(), text.end(), writer.buffer.get() + writer.used);
         writer.used += text.size();
     } else {
         write_text_slow(writer, text);
