@@ -11,25 +11,26 @@ enum class KeywordKind { Mode, Flag, Text, Pair };
 // One row per keyword; exactly one of the member pointers is used, as `kind` says.
 struct KeywordRow {
     std::string_view name;
-    KeywordKind kind;
     SectionMode Settings::*mode;
-    SectionMode mode_value;
     bool Settings::*flag;
     OptionalText Settings::*text;
     StringPair Settings::*pair;
+    KeywordKind kind;
+    SectionMode mode_value;
 };
 
-constexpr KeywordRow mode_row(std::string_view name, SectionMode Settings::*mode, SectionMode value) {
-    return {name, KeywordKind::Mode, mode, value, nullptr, nullptr, nullptr};
+constexpr KeywordRow mode_row(std::string_view name, SectionMode Settings::*mode,
+                              SectionMode value) {
+    return {name, mode, nullptr, nullptr, nullptr, KeywordKind::Mode, value};
 }
 constexpr KeywordRow flag_row(std::string_view name, bool Settings::*flag) {
-    return {name, KeywordKind::Flag, nullptr, SectionMode::NotPresent, flag, nullptr, nullptr};
+    return {name, nullptr, flag, nullptr, nullptr, KeywordKind::Flag, SectionMode::NotPresent};
 }
 constexpr KeywordRow text_row(std::string_view name, OptionalText Settings::*text) {
-    return {name, KeywordKind::Text, nullptr, SectionMode::NotPresent, nullptr, text, nullptr};
+    return {name, nullptr, nullptr, text, nullptr, KeywordKind::Text, SectionMode::NotPresent};
 }
 constexpr KeywordRow pair_row(std::string_view name, StringPair Settings::*pair) {
-    return {name, KeywordKind::Pair, nullptr, SectionMode::NotPresent, nullptr, nullptr, pair};
+    return {name, nullptr, nullptr, nullptr, pair, KeywordKind::Pair, SectionMode::NotPresent};
 }
 
 using M = SectionMode;

@@ -77,7 +77,8 @@ bool read_line(LineReader& reader, std::string& line) {
         std::size_t available = reader.end - reader.begin;
         const void* newline = std::memchr(start, '\n', available);
         if (newline != nullptr) {
-            std::size_t taken = static_cast<std::size_t>(static_cast<const char*>(newline) - start) + 1;
+            std::size_t taken =
+                static_cast<std::size_t>(static_cast<const char*>(newline) - start) + 1;
             line.append(start, taken);
             reader.begin += taken;
             std::size_t size = line.size();

@@ -10,7 +10,7 @@
 
 namespace digweave {
 
-constexpr std::size_t READ_CHUNK = 128 * 1024;
+constexpr std::size_t READ_CHUNK = std::size_t{128} * 1024;
 constexpr char CTRL_Z = 26;
 
 // Reads from a file descriptor, or from `memory` when fd is -1 (tests and fuzzers).
@@ -46,12 +46,24 @@ void unread_line(LineReader& reader, std::string& line);
 bool rewind_reader(LineReader& reader);
 
 // ASCII only: bytes of 128 and above belong to no class and are never folded.
-constexpr bool is_white_space(unsigned char c) { return c == ' ' || (c >= 9 && c <= 13); }
-constexpr bool is_letter(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
-constexpr bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
-constexpr bool is_letter_or_digit(unsigned char c) { return is_letter(c) || is_digit(c); }
-constexpr char fold_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-constexpr char fold_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+constexpr bool is_white_space(unsigned char c) {
+    return c == ' ' || (c >= 9 && c <= 13);
+}
+constexpr bool is_letter(unsigned char c) {
+    return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+}
+constexpr bool is_digit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
+constexpr bool is_letter_or_digit(unsigned char c) {
+    return is_letter(c) || is_digit(c);
+}
+constexpr char fold_upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
+constexpr char fold_lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
 
 inline void strip_newline(std::string& line) {
     if (!line.empty() && line.back() == '\n') {
@@ -60,13 +72,16 @@ inline void strip_newline(std::string& line) {
 }
 
 inline bool has_prefix_exact(std::string_view line, std::string_view prefix) {
-    return line.size() >= prefix.size() && std::memcmp(line.data(), prefix.data(), prefix.size()) == 0;
+    return line.size() >= prefix.size() &&
+           std::memcmp(line.data(), prefix.data(), prefix.size()) == 0;
 }
 
 // True when `line` begins with `text`, ASCII letter case aside.
 bool has_prefix_nocase(std::string_view line, std::string_view text);
 
-inline bool has_colon(std::string_view line) { return line.find(':') != std::string_view::npos; }
+inline bool has_colon(std::string_view line) {
+    return line.find(':') != std::string_view::npos;
+}
 
 // First position at or after `pos` whose byte is not white space (line.size() if none).
 inline std::size_t skip_white_space(std::string_view line, std::size_t pos) {

@@ -135,7 +135,8 @@ static int convert_main(int argc, char** argv) {
     open_reader(faq, faq_file.fd);
     Writer out;
     open_writer(out, output.file.fd);
-    switch (run_conversion(config, faq, out, names)) {
+    SectionStats stats;
+    switch (run_conversion(config, faq, out, names, stats)) {
         case RunOutcome::ConfigReadFailed:
             return fail(console, "read", config_name);
         case RunOutcome::FaqReadFailed:

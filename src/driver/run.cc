@@ -4,6 +4,9 @@
 #include "config/settings.h"
 #include "driver/command_line.h"
 #include "sections/digest_body.h"
+#include "sections/header_blocks.h"
+#include "sections/preamble.h"
+#include "sections/toc.h"
 
 namespace digweave {
 
@@ -30,17 +33,33 @@ void write_page_end(Writer& out) { write_text(out, "</BODY>\n</HTML>\n"); }
 
 }  // namespace
 
-RunOutcome run_conversion(LineReader& config, LineReader& faq, Writer& out, const PageNames& names) {
+RunOutcome run_conversion(LineReader& config, LineReader& faq, Writer& out, const PageNames& names,
+                          SectionStats& stats) {
     std::string line;
+    std::string scratch;  // the inline rewrites' working space, reused line to line
     Settings settings;
+    TocTable toc;
 
     read_config(config, line, settings);
     if (config.failed) {
         return RunOutcome::ConfigReadFailed;
     }
 
+    // Before the page exists: find where the sections begin, and every subject.
+    skip_header_blocks(faq, line, settings);
+    if (settings.link_toc && settings.preamble == SectionMode::Include) {
+        collect_toc(faq, line, toc);
+        stats.subjects_collected = toc.entries.size();
+    }
+
     write_page_head(out, names, settings);
-    write_digest_body(faq, line, out, settings);
+    if (faq.failed || !rewind_reader(faq)) {
+        return RunOutcome::FaqReadFailed;
+    }
+    write_header_blocks(faq, line, scratch, out, settings, stats);
+    write_preamble(faq, line, scratch, out, settings, toc, stats);
+    BodyEnd body_end = write_digest_body(faq, line, scratch, out, settings, toc, stats);
+    write_trailer(out, settings, body_end);
     write_page_end(out);
 
     if (faq.failed) {

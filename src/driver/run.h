@@ -5,6 +5,7 @@
 
 #include "driver/line_input.h"
 #include "driver/writer.h"
+#include "sections/section_stats.h"
 
 namespace digweave {
 
@@ -16,7 +17,9 @@ struct PageNames {
 enum class RunOutcome { Done, ConfigReadFailed, FaqReadFailed, WriteFailed };
 
 // Reads the configuration, makes every pass over the FAQ and writes the whole page to `out`,
-// flushed. Prints nothing: the outcome says which file, if any, failed.
-RunOutcome run_conversion(LineReader& config, LineReader& faq, Writer& out, const PageNames& names);
+// flushed. Prints nothing: the outcome says which file, if any, failed, and `stats` what
+// the passes saw of the FAQ.
+RunOutcome run_conversion(LineReader& config, LineReader& faq, Writer& out, const PageNames& names,
+                          SectionStats& stats);
 
 }  // namespace digweave

@@ -1,7 +1,67 @@
 #include "markup/mail_links.h"
 
+#include <cstring>
+#include <string_view>
+
+#include "driver/line_input.h"
+#include "markup/link_writer.h"
+
 namespace digweave {
 
-void link_mail_addresses(std::string&, std::string&) {}
+namespace {
+
+// The bytes an address may hold in front of its at sign.
+constexpr bool is_local_char(unsigned char c) {
+    return is_letter_or_digit(c) || c == '%' || c == '.' || c == '_' || c == '-';
+}
+
+// The bytes an address may hold behind its at sign.
+constexpr bool is_domain_char(unsigned char c) {
+    return is_letter_or_digit(c) || c == '.';
+}
+
+}  // namespace
+
+void link_mail_addresses(std::string& line, std::string& scratch) {
+    std::string_view text = line;
+    std::size_t search_from = 0;  // nothing before it is looked at again
+    std::size_t copied = 0;       // the bytes of `text` before it are in `scratch` already
+    bool linked = false;
+    for (std::size_t at = text.find('@'); at != std::string_view::npos;
+         at = text.find('@', search_from)) {
+        std::size_t first = at;
+        while (first > search_from && is_local_char(static_cast<unsigned char>(text[first - 1]))) {
+            --first;
+        }
+        std::size_t run_end = at + 1;
+        while (run_end < text.size() && is_domain_char(static_cast<unsigned char>(text[run_end]))) {
+            ++run_end;
+        }
+        // A single period behind an address ends the sentence, not the address.
+        std::size_t end = (text[run_end - 1] == '.') ? run_end - 1 : run_end;
+        bool has_dot = std::memchr(text.data() + first, '.', end - first) != nullptr;
+        if (is_letter_or_digit(static_cast<unsigned char>(text[first])) && has_dot) {
+            if (!linked) {
+                scratch.clear();
+                linked = true;
+            }
+            append_link(scratch, text, copied, first, end, "mailto:");
+            copied = end;
+            // The search goes on right behind the "</A>" just written.
+            search_from = end;
+            continue;
+        }
+        // The candidate and its domain run hold no "/", so the next one is at run_end or after.
+        std::size_t slash = text.find('/', run_end);
+        // A resume point on or past the end of the line leaves no at sign to find.
+        if (slash == std::string_view::npos || slash + 3 >= text.size()) {
+            break;
+        }
+        search_from = slash + 3;
+    }
+    if (linked) {
+        finish_rewrite(line, scratch, copied);
+    }
+}
 
 }  // namespace digweave

@@ -1,17 +1,120 @@
 #include "sections/digest_body.h"
 
+#include "sections/faq_layout.h"
+#include "sections/line_markup.h"
+
 namespace digweave {
 
-void write_digest_body(LineReader& faq, std::string& line, Writer& out, const Settings& settings) {
+namespace {
+
+// True when `line`, as read, opens the end-of-digest pair. Otherwise the line read ahead is
+// handed back, so that it is read again as the next body line.
+bool at_end_of_digest(LineReader& faq, std::string_view line, std::string& look_ahead) {
+    if (!has_prefix_nocase(line, END_OF_DIGEST_PREFIX)) {
+        return false;
+    }
+    // An "End Of " line with nothing after it still ends the digest.
+    if (!read_line(faq, look_ahead)) {
+        return true;
+    }
+    if (has_prefix_nocase(look_ahead, END_OF_DIGEST_STARS)) {
+        return true;
+    }
+    unread_line(faq, look_ahead);
+    return false;
+}
+
+// The heading of a subject line whose newline has been cut: its entry's text in the
+// entry's anchor, or without an entry the text after "Subject: " as it stands.
+void write_subject_heading(Writer& out, std::string_view line, const Settings& settings,
+                           const TocTable& toc, SectionStats& stats) {
+    ++stats.subject_lines;
+    std::optional<TocMatch> match = find_toc_entry(line, toc);
+    if (settings.digest_subject_html.first) {
+        write_text(out, *settings.digest_subject_html.first);
+    }
+    if (match) {
+        bool anchor = settings.link_toc;
+        if (anchor) {
+            write_text(out, "<A NAME=\"");
+            write_anchor_name(out, match->slot);
+            write_text(out, "\">");
+        }
+        write_text(out, line.substr(match->offset, match->length));
+        if (anchor) {
+            write_text(out, "</A>");
+        } else {
+            ++stats.subjects_without_anchor;
+        }
+    } else {
+        write_text(out, line.substr(SUBJECT_LINE_PREFIX.size()));
+        ++stats.subjects_without_anchor;
+    }
+    if (settings.digest_subject_html.second) {
+        write_text(out, *settings.digest_subject_html.second);
+    }
+    write_char(out, '\n');
+}
+
+void write_icon_line(Writer& out, const Settings& settings) {
+    write_text(out, "<BR><CENTER>");
+    write_text(out, settings.digest_icon ? std::string_view(*settings.digest_icon) : "<HR>");
+    write_text(out, "</CENTER><BR>\n");
+}
+
+}  // namespace
+
+BodyEnd write_digest_body(LineReader& faq, std::string& line, std::string& scratch, Writer& out,
+                          const Settings& settings, const TocTable& toc, SectionStats& stats) {
+    BodyEnd body_end;
+    std::string look_ahead;
+    bool expect_subject = true;
     if (settings.body_html.first) {
         write_line(out, *settings.body_html.first);
     }
     while (read_line(faq, line)) {
+        if (replace_rule_line(out, line, settings.rule)) {
+            ++stats.body_lines;
+            continue;
+        }
+        if (at_end_of_digest(faq, line, look_ahead)) {
+            strip_newline(line);
+            body_end.at_end_of_digest = true;
+            body_end.end_line = line;
+            stats.end_of_digest_found = true;
+            break;
+        }
+        ++stats.body_lines;
         strip_newline(line);
+        if (settings.use_digest) {
+            if (expect_subject && has_prefix_nocase(line, SUBJECT_LINE_PREFIX)) {
+                write_subject_heading(out, line, settings, toc, stats);
+                expect_subject = false;
+                continue;
+            }
+            if (!expect_subject && has_prefix_exact(line, SEPARATOR_PREFIX)) {
+                ++stats.separators;
+                expect_subject = true;
+                // The line after a separator, as a rule an empty one, is dropped unseen.
+                if (read_line(faq, line)) {
+                    ++stats.body_lines;
+                }
+                write_icon_line(out, settings);
+                continue;
+            }
+        }
+        rewrite_inline(line, settings.bullet, settings, scratch);
         write_line(out, line);
     }
     if (settings.body_html.second) {
         write_line(out, *settings.body_html.second);
+    }
+    return body_end;
+}
+
+void write_trailer(Writer& out, const Settings& settings, const BodyEnd& body_end) {
+    if (settings.trailer == SectionMode::Include && body_end.at_end_of_digest) {
+        write_line(out, body_end.end_line);
     }
 }
 

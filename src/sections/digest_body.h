@@ -1,4 +1,15 @@
-// The digest body: every line after the blocks that the earlier passes took.
+// The digest body, from where the earlier passes stopped to the end of the digest or of the
+// file, and the trailer line after it. Line kinds, told apart in this order:
+//
+//   rule line        begins with rule.first          rule.second in its place
+//   end of digest    "End Of " then "*******"        nothing more is read
+//   subject line     "Subject: ", when one is due    heading with its anchor
+//   separator        29 hyphens, when no subject     icon line; the next line is dropped
+//                    is due
+//   ordinary line    anything else                   bullet, mail and URL rewrites
+//
+// Subject lines and separators exist only with use_digest. A subject is due at the start
+// and after each separator; a subject line makes it no longer due.
 #pragma once
 
 #include <string>
@@ -6,10 +17,22 @@
 #include "config/settings.h"
 #include "driver/line_input.h"
 #include "driver/writer.h"
+#include "sections/section_stats.h"
+#include "sections/toc.h"
 
 namespace digweave {
 
-// For now every body line is copied as an ordinary line, inside the body_html lines.
-void write_digest_body(LineReader& faq, std::string& line, Writer& out, const Settings& settings);
+// How the body pass ended: the trailer exists only when it ended at an "End Of " line.
+struct BodyEnd {
+    bool at_end_of_digest = false;
+    std::string end_line;  // the "End Of " line, newline cut
+};
+
+// Writes the body between the body_html lines.
+BodyEnd write_digest_body(LineReader& faq, std::string& line, std::string& scratch, Writer& out,
+                          const Settings& settings, const TocTable& toc, SectionStats& stats);
+
+// With trailer Include, the "End Of " line that ended the body, unchanged; else nothing.
+void write_trailer(Writer& out, const Settings& settings, const BodyEnd& body_end);
 
 }  // namespace digweave

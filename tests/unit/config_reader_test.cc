@@ -31,9 +31,9 @@ TEST(ConfigReader, KeywordLines) {
         bool link_toc;
     };
     const Case cases[] = {
-        {"LINK_TOC\n", true},        {"link_toc\n", true},       {"Link_Toc yes\n", true},
-        {"LINK_TOCS\n", true},       {"#LINK_TOC\n", false},     {" LINK_TOC\n", false},
-        {"\tLINK_TOC\n", false},     {"LINK_TO\n", false},       {"LINK_TOC", true},
+        {"LINK_TOC\n", true},        {"link_toc\n", true},   {"Link_Toc yes\n", true},
+        {"LINK_TOCS\n", true},       {"#LINK_TOC\n", false}, {" LINK_TOC\n", false},
+        {"\tLINK_TOC\n", false},     {"LINK_TO\n", false},   {"LINK_TOC", true},
         {"x\r\nLINK_TOC\r\n", true},
     };
     for (const Case& c : cases) {
@@ -48,8 +48,9 @@ TEST(ConfigReader, EveryModeKeyword) {
     EXPECT_EQ(s.answer_headers, SectionMode::Ignore);
     EXPECT_EQ(s.preamble, SectionMode::Include);
     EXPECT_EQ(s.trailer, SectionMode::Ignore);
-    s = read_settings("INCLUDE_PREAMBLE\nPREAMBLE_NOT_PRESENT\nIGNORE_USENET_HEADERS\n"
-                      "INCLUDE_USENET_HEADERS\nINCLUDE_TRAILER\nTRAILER_NOT_PRESENT\n");
+    s = read_settings(
+        "INCLUDE_PREAMBLE\nPREAMBLE_NOT_PRESENT\nIGNORE_USENET_HEADERS\n"
+        "INCLUDE_USENET_HEADERS\nINCLUDE_TRAILER\nTRAILER_NOT_PRESENT\n");
     EXPECT_EQ(s.preamble, SectionMode::NotPresent);
     EXPECT_EQ(s.usenet_headers, SectionMode::Include);
     EXPECT_EQ(s.trailer, SectionMode::NotPresent);

@@ -1,2 +1,317 @@
 // Tables of (line, expected line) for the three inline rewrites.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "markup/bullet.h"
+#include "markup/mail_links.h"
+#include "markup/url_links.h"
+
+using namespace digweave;
+using namespace std::string_literals;
+
+// Counts every allocation of the test binary, so that a test can show that a rewrite made none.
+namespace {
+std::size_t allocation_count = 0;
+}  // namespace
+
+void* operator new(std::size_t size) {
+    ++allocation_count;
+    void* block = std::malloc(size == 0 ? 1 : size);
+    if (block == nullptr) {
+        std::abort();
+    }
+    return block;
+}
+void operator delete(void* block) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+    std::free(block);
+}
+
+namespace {
+
+struct Case {
+    std::string line;
+    std::string expected;
+};
+
+std::string repeated(const std::string& text, std::size_t count) {
+    std::string all;
+    for (std::size_t i = 0; i < count; ++i) {
+        all += text;
+    }
+    return all;
+}
+
+std::string mail_link(const std::string& address) {
+    return "<A HREF=\"mailto:" + address + "\">" + address + "</A>";
+}
+
+std::string url_link(const std::string& url) {
+    return "<A HREF=\"" + url + "\">" + url + "</A>";
+}
+
+std::string mailed(std::string line) {
+    std::string scratch;
+    link_mail_addresses(line, scratch);
+    return line;
+}
+
+std::string urled(std::string line) {
+    std::string scratch;
+    link_urls(line, scratch);
+    return line;
+}
+
+struct BulletCase {
+    std::string marker;
+    std::string replacement;
+    std::string line;
+    std::string expected;
+};
+
+TEST(SubstituteBullet, ReplacesTheMarkerAtTheStart) {
+    const std::string long_replacement(9000, 'r');
+    const BulletCase cases[] = {
+        {"*", "<LI>", "* item", "<LI> item"},
+        {"*", "<LI>", " \t\v\f\r* item", "<LI> item"},
+        {"*", "<LI>", "*   item", "<LI>   item"},
+        {"o", "<LI>", "  O point", "<LI> point"},
+        {"Q:", "<B>Q:</B>", "q: why?", "<B>Q:</B> why?"},
+        {"-", "<LI>", "--x", "<LI>-x"},
+        {"*", "<LI>", "*word", "<LI>word"},
+        {"*", "<LI>", "* a * b", "<LI> a * b"},
+        {"*", "", "  * item", " item"},
+        {"", "<LI>", "   text", "<LI>text"},
+        {"", "<LI>", "", "<LI>"},
+        {"", "<LI>", " \t ", "<LI>"},
+        {"\xe9", "<LI>", "\xe9 x", "<LI> x"},
+        {"*", "<LI>", "* \0x"s, "<LI> \0x"s},
+        {"\0"s, "<LI>", "\0 x"s, "<LI> x"},
+        {"*", long_replacement, "  * x", long_replacement + " x"},
+    };
+    for (const BulletCase& c : cases) {
+        std::string line = c.line;
+        substitute_bullet(line, c.marker, c.replacement);
+        EXPECT_EQ(line, c.expected) << "marker \"" << c.marker << "\" on \"" << c.line << "\"";
+    }
+}
+
+TEST(SubstituteBullet, LeavesOtherLinesAlone) {
+    const BulletCase cases[] = {
+        {"*", "<LI>", "  - item", ""},  {"*", "<LI>", "x * item", ""},
+        {" *", "<LI>", " * item", ""},  {"**", "<LI>", "  *", ""},
+        {"*", "<LI>", "   ", ""},       {"*", "<LI>", "", ""},
+        {"\xe9", "<LI>", "\xc9 x", ""}, {"*", "<LI>", "\0* x"s, ""},
+    };
+    for (const BulletCase& c : cases) {
+        std::string line = c.line;
+        substitute_bullet(line, c.marker, c.replacement);
+        EXPECT_EQ(line, c.line) << "marker \"" << c.marker << "\"";
+    }
+}
+
+TEST(LinkMailAddresses, LinksAddressesThatPassTheTest) {
+    const std::string long_local = std::string(300, 'x') + ".y";
+    const std::string long_domain = "joe@" + repeated("ab.", 120) + "org";
+    const Case cases[] = {
+        {"mail joe@example.com today",
+         R"(mail <A HREF="mailto:joe@example.com">joe@example.com</A> today)"},
+        {"<joe@example.com>", R"(<<A HREF="mailto:joe@example.com">joe@example.com</A>>)"},
+        {"(joe@example.com)", R"((<A HREF="mailto:joe@example.com">joe@example.com</A>))"},
+        {"[joe@example.com]", R"([<A HREF="mailto:joe@example.com">joe@example.com</A>])"},
+        {R"("joe@example.com")", R"("<A HREF="mailto:joe@example.com">joe@example.com</A>")"},
+        {"'joe@example.com'", R"('<A HREF="mailto:joe@example.com">joe@example.com</A>')"},
+        {"Write to joe@example.com.",
+         R"(Write to <A HREF="mailto:joe@example.com">joe@example.com</A>.)"},
+        {"joe@example.com..", R"(<A HREF="mailto:joe@example.com.">joe@example.com.</A>.)"},
+        {"joe.bloggs@localhost",
+         R"(<A HREF="mailto:joe.bloggs@localhost">joe.bloggs@localhost</A>)"},
+        {"my_name%x-y@host.net",
+         R"(<A HREF="mailto:my_name%x-y@host.net">my_name%x-y@host.net</A>)"},
+        {"joe.b@", R"(<A HREF="mailto:joe.b@">joe.b@</A>)"},
+        {"joe.b@.", R"(<A HREF="mailto:joe.b@">joe.b@</A>.)"},
+        {"a@b.c, d@e.f and g.h@i",
+         R"(<A HREF="mailto:a@b.c">a@b.c</A>, <A HREF="mailto:d@e.f">d@e.f</A> and <A HREF="mailto:g.h@i">g.h@i</A>)"},
+        // The next search starts behind the link, so "@e.f" has nothing in front of it.
+        {"a@b.cd@e.f", R"(<A HREF="mailto:a@b.cd">a@b.cd</A>@e.f)"},
+        {"ftp://anon@ftp.example.com/pub",
+         R"(ftp://<A HREF="mailto:anon@ftp.example.com">anon@ftp.example.com</A>/pub)"},
+        {"\xe9joe@example.com", "\xe9" + mail_link("joe@example.com")},
+        {"j\xf6"
+         "e.x@example.com",
+         "j\xf6" + mail_link("e.x@example.com")},
+        {"joe\0ann@example.com"s, "joe\0"s + mail_link("ann@example.com")},
+        {"a@b.c\0d@e.f"s, mail_link("a@b.c") + "\0"s + mail_link("d@e.f")},
+        {long_local + "@host", mail_link(long_local + "@host")},
+        {long_domain + ".", mail_link(long_domain) + "."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(mailed(c.line), c.expected) << c.line;
+    }
+}
+
+TEST(LinkMailAddresses, LeavesCandidatesThatFailTheTest) {
+    const Case cases[] = {
+        {"no at sign here", ""},
+        {"joe@localhost", ""},
+        {"joe@ x", ""},
+        {"%joe@example.com", ""},
+        {"-joe@example.com", ""},
+        {"_joe@example.com", ""},
+        {"...joe@example.com", ""},
+        {"see -joe@example.com", ""},
+        {"@example.com", ""},
+        {"mail @example.com", ""},
+        {"@", ""},
+        {"joe@ex\xe4mple.com", ""},
+        {"joe@example\0.com"s, ""},
+        {"ftp://anon@host/pub", ""},
+        {std::string(300, '-') + "@example.com", ""},
+        // A failed candidate with no "/" behind it ends the search.
+        {"joe@home or ann@example.com", ""},
+        // Three bytes past the "/" lies behind the "@" of the second address.
+        {"joe@home/x@y.z", ""},
+        // The resume point lies on or beyond the end of the line.
+        {"joe@home/", ""},
+        {"joe@home /", ""},
+        {"joe@home /a", ""},
+        {"joe@home /ab", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(mailed(c.line), c.line);
+    }
+}
+
+TEST(LinkMailAddresses, ResumesThreeBytesPastTheNextSlash) {
+    const Case cases[] = {
+        {"joe@home /  ann@example.com",
+         R"(joe@home /  <A HREF="mailto:ann@example.com">ann@example.com</A>)"},
+        // The local part is taken from the resume point on; its first byte stays outside.
+        {"joe@home / ann.b@example.com",
+         R"(joe@home / a<A HREF="mailto:nn.b@example.com">nn.b@example.com</A>)"},
+        {"a@b.c x@y /  p@q.r",
+         R"(<A HREF="mailto:a@b.c">a@b.c</A> x@y /  <A HREF="mailto:p@q.r">p@q.r</A>)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(mailed(c.line), c.expected) << c.line;
+    }
+}
+
+TEST(LinkUrls, LinksEverySeparator) {
+    const std::string long_url = "http://example.com/" + std::string(300, 'p');
+    const std::string long_scheme = std::string(300, 'w') + "http://x";
+    const Case cases[] = {
+        {"see http://www.example.com/faq.html now",
+         R"(see <A HREF="http://www.example.com/faq.html">http://www.example.com/faq.html</A> now)"},
+        {"://", R"(<A HREF="://">://</A>)"},
+        {"a :// b", R"(a <A HREF="://">://</A> b)"},
+        {"http:// x", R"(<A HREF="http://">http://</A> x)"},
+        {"seehttp://x.y", R"(<A HREF="seehttp://x.y">seehttp://x.y</A>)"},
+        {"svn+ssh://host/r", R"(svn+<A HREF="ssh://host/r">ssh://host/r</A>)"},
+        {"x-http://a", R"(x-<A HREF="http://a">http://a</A>)"},
+        {"2ftp://a", R"(2<A HREF="ftp://a">ftp://a</A>)"},
+        {"Go to http://a.b/.", R"(Go to <A HREF="http://a.b/.">http://a.b/.</A>)"},
+        {"http://a.b:", R"(<A HREF="http://a.b:">http://a.b:</A>)"},
+        {R"((http://a.b/), <http://c.d>, "http://e.f")",
+         R"((<A HREF="http://a.b/">http://a.b/</A>), <<A HREF="http://c.d">http://c.d</A>>, "<A HREF="http://e.f">http://e.f</A>")"},
+        {"http://a.b/s?q=1&r=2", R"(<A HREF="http://a.b/s">http://a.b/s</A>?q=1&r=2)"},
+        {"http://a.b/x#top;y", R"(<A HREF="http://a.b/x">http://a.b/x</A>#top;y)"},
+        {"http://a.b/go/http://c.d/",
+         R"(<A HREF="http://a.b/go/http://c.d/">http://a.b/go/http://c.d/</A>)"},
+        {"http://a.b and ftp://c.d",
+         R"(<A HREF="http://a.b">http://a.b</A> and <A HREF="ftp://c.d">ftp://c.d</A>)"},
+        {"ftp://anon@ftp.example.com/~me/a_b-c%20",
+         R"(<A HREF="ftp://anon@ftp.example.com/~me/a_b-c%20">ftp://anon@ftp.example.com/~me/a_b-c%20</A>)"},
+        {"a:/:// b", R"(a:/<A HREF="://">://</A> b)"},
+        {"::://", R"(::<A HREF="://">://</A>)"},
+        {"http://a.b/\xe9t\xe9", url_link("http://a.b/") + "\xe9t\xe9"},
+        {"\xe9http://a", "\xe9" + url_link("http://a")},
+        {"http://a\0b"s, url_link("http://a") + "\0b"s},
+        {"x\0http://a"s, "x\0"s + url_link("http://a")},
+        {long_url, url_link(long_url)},
+        {long_scheme, url_link(long_scheme)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(urled(c.line), c.expected) << c.line;
+    }
+}
+
+TEST(LinkUrls, LeavesLinesWithoutSeparator) {
+    const std::string lines[] = {
+        "no separator: a:b //c", "x:/", "x:/ /", "http:\0//"s, "mailto:joe@example.com", "",
+    };
+    for (const std::string& line : lines) {
+        EXPECT_EQ(urled(line), line);
+    }
+}
+
+struct ChainCase {
+    std::string line;
+    bool link_mailto;
+    std::string expected;
+};
+
+TEST(InlineMarkup, RewritesRunInTheirFixedOrder) {
+    const ChainCase cases[] = {
+        // The mail link cuts the URL, which is then linked up to the mail link's "<".
+        {"ftp://anon@ftp.example.com/pub", true,
+         R"(<A HREF="ftp://">ftp://</A><A HREF="mailto:anon@ftp.example.com">anon@ftp.example.com</A>/pub)"},
+        {"ftp://anon@ftp.example.com/pub", false,
+         R"(<A HREF="ftp://anon@ftp.example.com/pub">ftp://anon@ftp.example.com/pub</A>)"},
+        {"ftp://anon@host/pub", true, R"(<A HREF="ftp://anon@host/pub">ftp://anon@host/pub</A>)"},
+        {"  * Item", true,
+         R"(<LI>(<A HREF="mailto:faq@example.com">faq@example.com</A>, <A HREF="http://example.com/faq">http://example.com/faq</A>) Item)"},
+    };
+    std::string scratch;
+    for (const ChainCase& c : cases) {
+        std::string line = c.line;
+        substitute_bullet(line, "*", "<LI>(faq@example.com, http://example.com/faq)");
+        if (c.link_mailto) {
+            link_mail_addresses(line, scratch);
+        }
+        link_urls(line, scratch);
+        EXPECT_EQ(line, c.expected) << c.line;
+    }
+}
+
+// A line lengthened far past 8192 bytes keeps every byte; a quadratic rewrite would not
+// finish in any reasonable time.
+TEST(InlineMarkup, ManyLinksOnOneLine) {
+    const std::size_t count = 100000;
+    EXPECT_EQ(mailed(repeated("a@b.c ", count)), repeated(mail_link("a@b.c") + " ", count));
+    EXPECT_EQ(mailed(repeated("x@y /  ", count)), repeated("x@y /  ", count));
+    EXPECT_EQ(urled(repeated("http://a ", count)), repeated(url_link("http://a") + " ", count));
+    EXPECT_EQ(urled(repeated("://", count)), url_link(repeated("://", count)));
+}
+
+TEST(InlineMarkup, NoAllocationOnceTheBuffersHaveGrown) {
+    const std::string busy = "* Write to joe@example.com or see http://example.com/ now.";
+    std::string line;
+    std::string scratch;
+    std::size_t during_last_round = 0;
+    for (int round = 0; round < 3; ++round) {
+        line = busy;
+        std::size_t before = allocation_count;
+        substitute_bullet(line, "*", "<LI>");
+        link_mail_addresses(line, scratch);
+        link_urls(line, scratch);
+        during_last_round = allocation_count - before;
+    }
+    EXPECT_EQ(during_last_round, 0U);
+
+    // A line with nothing to rewrite allocates nothing, even with an empty scratch buffer.
+    std::string plain = "Nothing here: a colon, a slash / and a long word " + std::string(100, 'w');
+    std::string empty_scratch;
+    std::size_t before = allocation_count;
+    substitute_bullet(plain, "*", "<LI>");
+    link_mail_addresses(plain, empty_scratch);
+    link_urls(plain, empty_scratch);
+    EXPECT_EQ(allocation_count - before, 0U);
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+// What the section passes saw of the FAQ, for a maintainer tuning a configuration.
+// The passes only count; the driver decides whether and how to report.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace digweave {
+
+struct HeaderBlockStats {
+    std::size_t lines = 0;  // the block's lines, the line that ended it not counted
+    // The line without a colon that ended the block, newline cut, when it was not empty:
+    // most often a first line of the next block that the block swallowed.
+    std::optional<std::string> ended_by;
+};
+
+struct SectionStats {
+    HeaderBlockStats usenet_headers;
+    HeaderBlockStats answer_headers;
+    std::size_t preamble_lines = 0;      // the end line not counted
+    bool preamble_end_found = false;     // false: the preamble ran to the end of the FAQ
+    std::size_t subjects_collected = 0;  // table-of-contents entries
+    std::size_t preamble_lines_linked = 0;
+    std::size_t body_lines = 0;  // dropped lines included, the end-of-digest pair not
+    std::size_t subject_lines = 0;
+    std::size_t subjects_without_anchor = 0;
+    std::size_t separators = 0;
+    bool end_of_digest_found = false;
+};
+
+}  // namespace digweave

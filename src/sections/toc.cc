@@ -1,0 +1,80 @@
+#include "sections/toc.h"
+
+#include <array>
+#include <limits>
+
+#include "sections/faq_layout.h"
+
+namespace digweave {
+
+void add_toc_entry(TocTable& toc, std::string_view subject) {
+    if (subject.empty()) {
+        return;
+    }
+    std::string& entry = toc.entries.emplace_back(subject);
+    fold_to_upper(entry);
+}
+
+void collect_toc(LineReader& faq, std::string& line, TocTable& toc) {
+    while (read_line(faq, line)) {
+        if (!has_prefix_exact(line, SEPARATOR_PREFIX)) {
+            continue;
+        }
+        // The line right after a separator is passed over; the subject stands on the next.
+        if (!read_line(faq, line) || !read_line(faq, line)) {
+            break;
+        }
+        strip_newline(line);
+        if (has_prefix_nocase(line, SUBJECT_KEYWORD)) {
+            std::string_view text(line);
+            text.remove_prefix(skip_white_space(text, SUBJECT_KEYWORD.size()));
+            add_toc_entry(toc, text);
+        }
+    }
+}
+
+std::optional<TocMatch> find_toc_entry(std::string_view line, const TocTable& toc) {
+    if (toc.entries.empty()) {
+        return std::nullopt;
+    }
+    toc.folded_line.assign(line);
+    fold_to_upper(toc.folded_line);
+    for (std::size_t slot = 0; slot < toc.entries.size(); ++slot) {
+        const std::string& entry = toc.entries[slot];
+        std::size_t offset = toc.folded_line.find(entry);
+        if (offset != std::string::npos) {
+            return TocMatch{slot, offset, entry.size()};
+        }
+    }
+    return std::nullopt;
+}
+
+void write_anchor_name(Writer& out, std::size_t slot) {
+    constexpr std::size_t MIN_DIGITS = 3;
+    constexpr std::size_t BASE = 10;
+    std::array<char, std::numeric_limits<std::size_t>::digits10 + 1> digits{};
+    std::size_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + slot % BASE);
+        slot /= BASE;
+    } while (slot != 0);
+    while (count < MIN_DIGITS) {
+        digits[count++] = '0';
+    }
+    write_text(out, "LNK");
+    while (count > 0) {
+        write_char(out, digits[--count]);
+    }
+}
+
+void write_toc_linked_line(Writer& out, std::string_view line, const TocMatch& match) {
+    write_text(out, line.substr(0, match.offset));
+    write_text(out, "<A HREF=\"#");
+    write_anchor_name(out, match.slot);
+    write_text(out, "\">");
+    write_text(out, line.substr(match.offset, match.length));
+    write_text(out, "</A>");
+    write_text(out, line.substr(match.offset + match.length));
+}
+
+}  // namespace digweave

@@ -1,0 +1,173 @@
+// Tables for the table of contents: the lookup, the collecting pre-pass and the anchor names.
+#include "sections/toc.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace digweave;
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+TocTable table_of(const Texts& subjects) {
+    TocTable toc;
+    for (const std::string& subject : subjects) {
+        add_toc_entry(toc, subject);
+    }
+    return toc;
+}
+
+struct LookupCase {
+    const char* name;
+    Texts subjects;
+    std::string line;
+    std::optional<TocMatch> expected;
+};
+
+TEST(FindTocEntry, SlotOrderFoldingAndBytes) {
+    const std::string high_line = "caf\xc3\xa9 noir";
+    const LookupCase cases[] = {
+        {"empty table", {}, "anything", std::nullopt},
+        {"no entry in the line", {"ALPHA"}, "beta gamma", std::nullopt},
+        {"letters folded", {"How do I?"}, "See 1.4) how DO i? there", TocMatch{0, 9, 9}},
+        {"whole line", {"alpha"}, "Alpha", TocMatch{0, 0, 5}},
+        {"leftmost occurrence of the slot", {"ab"}, "xxab ab", TocMatch{0, 2, 2}},
+        {"lower slot wins over earlier position",
+         {"k", "m", "two", "x", "y", "one"},
+         "one before two",
+         TocMatch{2, 11, 3}},
+        {"same subject twice: the lower slot", {"same", "same"}, "the same", TocMatch{0, 4, 4}},
+        {"no word boundaries", {"CAT"}, "concatenate", TocMatch{0, 3, 3}},
+        {"inside markup", {"HREF"}, "<A HREF=\"x\">x</A>", TocMatch{0, 3, 4}},
+        {"bytes of 128 and above are not folded", {"CAF\xc3\x89"}, high_line, std::nullopt},
+        {"bytes of 128 and above match as they stand",
+         {"caf\xc3\xa9"},
+         high_line,
+         TocMatch{0, 0, 5}},
+        {"trailing blanks must be in the line", {"topic  "}, "topic here", std::nullopt},
+        {"trailing blanks found", {"topic  "}, "a topic  here", TocMatch{0, 2, 7}},
+        {"line shorter than the entry", {"long entry"}, "long", std::nullopt},
+        {"NUL is an ordinary byte",
+         {std::string("a\0b", 3)},
+         std::string("xa\0b", 4),
+         TocMatch{0, 1, 3}},
+    };
+    for (const LookupCase& c : cases) {
+        TocTable toc = table_of(c.subjects);
+        std::optional<TocMatch> found = find_toc_entry(c.line, toc);
+        ASSERT_EQ(found.has_value(), c.expected.has_value()) << c.name;
+        if (found) {
+            EXPECT_EQ(found->slot, c.expected->slot) << c.name;
+            EXPECT_EQ(found->offset, c.expected->offset) << c.name;
+            EXPECT_EQ(found->length, c.expected->length) << c.name;
+        }
+    }
+}
+
+TEST(FindTocEntry, ReusesItsBufferAcrossLines) {
+    TocTable toc = table_of({"LONG SUBJECT TEXT", "END"});
+    EXPECT_TRUE(find_toc_entry("a long subject text line that is longer still", toc));
+    // A shorter line after a longer one: nothing of the first may be found in the second.
+    std::optional<TocMatch> found = find_toc_entry("end", toc);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->slot, 1U);
+    EXPECT_FALSE(find_toc_entry("long", toc));
+}
+
+struct CollectCase {
+    const char* name;
+    std::string faq;
+    Texts entries;
+};
+
+TEST(CollectToc, TakesTheSecondLineAfterEachSeparator) {
+    const std::string sep = "------------------------------\n";
+    const std::string end = std::string(70, '-') + "\n";
+    const CollectCase cases[] = {
+        {"empty FAQ", "", {}},
+        {"preamble end line and separators",
+         "intro\n" + end + "\nSubject: One\n\nA.\n" + sep + "\nSubject: Two\n",
+         {"ONE", "TWO"}},
+        {"29 hyphens count", std::string(29, '-') + "\n\nSubject: a\n", {"A"}},
+        {"28 hyphens do not", std::string(28, '-') + "\n\nSubject: a\n", {}},
+        {"longer hyphen lines count", std::string(75, '-') + "x\n\nSubject: a\n", {"A"}},
+        {"the line right after is not examined",
+         sep + "Subject: first\nSubject: second\n",
+         {"SECOND"}},
+        {"separator followed directly by its subject", sep + "Subject: lost\n\nAnswer.\n", {}},
+        {"keyword in small letters with a TAB", sep + "\nsubject:\tWhat is it?\n", {"WHAT IS IT?"}},
+        {"no white space needed after the colon", sep + "\nSUBJECT:x\n", {"X"}},
+        {"white space skipped, inner and trailing kept", sep + "\nSubject: \t a  b \n", {"A  B "}},
+        {"blanks only: nothing stored",
+         sep + "\nSubject:   \n" + sep + "\nSubject: next\n",
+         {"NEXT"}},
+        {"blank before the keyword", sep + "\n Subject: indented\n", {}},
+        {"a date line before the subject", sep + "\nDate: today\nSubject: late\n", {}},
+        {"the examined line is no separator", sep + "\n" + sep + "\nSubject: hidden\n", {}},
+        {"same subject twice takes two slots",
+         sep + "\nSubject: same\n" + sep + "\nSubject: same\n",
+         {"SAME", "SAME"}},
+        {"CR LF line ends", "-----------------------------\r\n\r\nSubject: crlf\r\n", {"CRLF"}},
+        {"last line without newline", sep + "\nSubject: last", {"LAST"}},
+        {"ends after the separator", "x\n" + sep, {}},
+        {"ends after the line after the separator", sep + "\n", {}},
+        {"bytes of 128 and above kept", sep + "\nSubject: caf\xc3\xa9\n", {"CAF\xc3\xa9"}},
+    };
+    for (const CollectCase& c : cases) {
+        LineReader reader;
+        open_memory_reader(reader, c.faq);
+        std::string line;
+        TocTable toc;
+        collect_toc(reader, line, toc);
+        EXPECT_EQ(toc.entries, c.entries) << c.name;
+        EXPECT_TRUE(reader.at_end) << c.name << ": reads to the end";
+    }
+}
+
+TEST(CollectToc, HasNoCapacity) {
+    std::string faq;
+    for (int i = 0; i < 1500; ++i) {
+        faq += "------------------------------\n\nSubject: s" + std::to_string(i) + "\n";
+    }
+    LineReader reader;
+    open_memory_reader(reader, faq);
+    std::string line;
+    TocTable toc;
+    collect_toc(reader, line, toc);
+    ASSERT_EQ(toc.entries.size(), 1500U);
+    EXPECT_EQ(toc.entries[1499], "S1499");
+}
+
+TEST(AnchorName, AtLeastThreeDigits) {
+    const std::pair<std::size_t, const char*> cases[] = {
+        {0, "LNK000"},   {7, "LNK007"},     {99, "LNK099"},
+        {999, "LNK999"}, {1000, "LNK1000"}, {123456, "LNK123456"},
+    };
+    for (const auto& [slot, name] : cases) {
+        std::string page;
+        Writer out;
+        open_string_writer(out, page);
+        write_anchor_name(out, slot);
+        flush_writer(out);
+        EXPECT_EQ(page, name);
+    }
+}
+
+TEST(WriteTocLinkedLine, OneLinkAroundTheTextAsItStands) {
+    std::string page;
+    Writer out;
+    open_string_writer(out, page);
+    write_toc_linked_line(out, "See 1.4) How do I install it? for details.", TocMatch{3, 4, 25});
+    write_char(out, '|');
+    write_toc_linked_line(out, "Whole", TocMatch{1000, 0, 5});
+    flush_writer(out);
+    EXPECT_EQ(page,
+              "See <A HREF=\"#LNK003\">1.4) How do I install it?</A> for details.|"
+              "<A HREF=\"#LNK1000\">Whole</A>");
+}
+
+}  // namespace
