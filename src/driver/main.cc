@@ -15,6 +15,7 @@
 #include "driver/command_line.h"
 #include "driver/files.h"
 #include "driver/line_input.h"
+#include "driver/report.h"
 #include "driver/run.h"
 #include "driver/writer.h"
 
@@ -136,7 +137,8 @@ static int convert_main(int argc, char** argv) {
     Writer out;
     open_writer(out, output.file.fd);
     SectionStats stats;
-    switch (run_conversion(config, faq, out, names, stats)) {
+    Settings settings;
+    switch (run_conversion(config, faq, out, names, stats, settings)) {
         case RunOutcome::ConfigReadFailed:
             return fail(console, "read", config_name);
         case RunOutcome::FaqReadFailed:
@@ -150,6 +152,11 @@ static int convert_main(int argc, char** argv) {
     // The page takes the output name only now that it is whole.
     if (!commit_output(output)) {
         return fail(console, "write", names.output_name);
+    }
+
+    // What the passes found, for whoever tunes the configuration.
+    if (command.verbose) {
+        print(stderr, verbose_report(command.faq_name, stats, settings));
     }
     return EXIT_DONE;
 }
