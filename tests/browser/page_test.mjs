@@ -127,6 +127,11 @@ async function main() {
     try {
         const page = context.pages()[0] || (await context.newPage());
         await page.goto(`${base}/faq.HTML`, { waitUntil: "load" });
+        // Taken first, as a reader sees the page before any link has been followed.
+        if (screenshot) {
+            await page.screenshot({ path: screenshot });
+            console.log(`screenshot: ${screenshot}`);
+        }
 
         const title = configured_title(config_text);
         check((await page.title()) === title.replace(/\s+/g, " ").trim(), `the title is the configured one: "${title}"`);
@@ -177,11 +182,6 @@ async function main() {
 
         check(missing.length === 0, `everything the page loads is there${missing.length ? ": " + missing.join(", ") : ""}`);
 
-        if (screenshot) {
-            await page.evaluate(() => window.scrollTo(0, 0));
-            await page.screenshot({ path: screenshot });
-            console.log(`screenshot: ${screenshot}`);
-        }
     } finally {
         await context.close();
         server.close();
