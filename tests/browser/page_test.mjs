@@ -17,6 +17,10 @@ import { fileURLToPath } from "node:url";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const SKIPPED = 77;
+const HEADINGS = "self::h1 or self::h2 or self::h3 or self::h4 or self::h5 or self::h6";
+
+// ": a, b" after a check's text when something is wrong, nothing otherwise.
+const listed = (items) => (items.length ? ": " + items.join(", ") : "");
 const required = process.env.DIGWEAVE_REQUIRE_BROWSER === "1";
 
 function give_up(why) {
@@ -55,7 +59,8 @@ function serve(folder, missing) {
         try {
             const body = readFileSync(join(folder, resolve("/", path)));
             const html = /\.html?$/i.test(path);
-            response.writeHead(200, { "Content-Type": html ? "text/html" : "application/octet-stream" });
+            const type = html ? "text/html" : "application/octet-stream";
+            response.writeHead(200, { "Content-Type": type });
             response.end(body);
         } catch {
             if (path !== "/favicon.ico") {
@@ -66,7 +71,9 @@ function serve(folder, missing) {
         }
     });
     return new Promise((done) => {
-        server.listen(0, "127.0.0.1", () => done({ server, base: `http://127.0.0.1:${server.address().port}` }));
+        server.listen(0, "127.0.0.1", () => {
+            done({ server, base: `http://127.0.0.1:${server.address().port}` });
+        });
     });
 }
 
@@ -134,18 +141,24 @@ async function main() {
         }
 
         const title = configured_title(config_text);
-        check((await page.title()) === title.replace(/\s+/g, " ").trim(), `the title is the configured one: "${title}"`);
+        const shown_title = title.replace(/\s+/g, " ").trim();  // as a browser shows it
+        check((await page.title()) === shown_title, `the title is the configured one: "${title}"`);
 
         // Every link into the page names an anchor that is there.
         const toc = await page.$$eval('a[href^="#LNK"]', (links) =>
             links.map((a) => ({ target: a.getAttribute("href").slice(1), text: a.textContent })),
         );
-        const anchors = await page.$$eval("a[name]", (list) => list.map((a) => a.getAttribute("name")));
+        const anchors = await page.$$eval("a[name]", (list) =>
+            list.map((a) => a.getAttribute("name")),
+        );
         if (sets_keyword(config_text, "LINK_TOC")) {
             check(toc.length > 0, `the table of contents has links (${toc.length})`);
         }
         const dangling = toc.filter((link) => !anchors.includes(link.target));
-        check(dangling.length === 0, `every table-of-contents link has its anchor${dangling.length ? ": " + dangling.map((l) => l.target).join(", ") : ""}`);
+        check(
+            dangling.length === 0,
+            `every table-of-contents link has its anchor${listed(dangling.map((l) => l.target))}`,
+        );
 
         // Clicking the last entry that has its anchor, the one farthest down, brings its
         // heading into view.
@@ -153,7 +166,7 @@ async function main() {
         const last = reachable.length > 0 ? reachable[reachable.length - 1] : null;
         if (last !== null) {
             const target = page.locator(`a[name="${last.target}"]`).first();
-            const heading = target.locator("xpath=ancestor-or-self::*[self::h1 or self::h2 or self::h3 or self::h4 or self::h5 or self::h6][1]");
+            const heading = target.locator(`xpath=ancestor-or-self::*[${HEADINGS}][1]`);
             const shown = (await heading.count()) > 0 ? heading.first() : target;
             await page.evaluate(() => window.scrollTo(0, 0));
             const height = page.viewportSize().height;
@@ -162,26 +175,31 @@ async function main() {
             await page.waitForFunction((name) => location.hash === `#${name}`, last.target);
             const after = await shown.boundingBox();
             const in_view = after !== null && after.y + after.height > 0 && after.y < height;
-            check(in_view, `clicking "${last.text.trim()}" shows its heading (top at ${after ? Math.round(after.y) : "none"} of ${height})`);
+            const top = after ? Math.round(after.y) : "none";
+            check(in_view, `clicking "${last.text.trim()}" shows its heading (top at ${top} of ${height})`);
             if (before !== null && before.y >= height) {
-                check((await page.evaluate(() => window.scrollY)) > 0, "the page scrolled to the heading");
+                const scrolled = await page.evaluate(() => window.scrollY);
+                check(scrolled > 0, "the page scrolled to the heading");
             }
         }
 
         // Mail addresses that became links are mail links, and each leads to its own address.
         const mail = await page.$$eval("a[href]", (links) =>
             links
-                .filter((a) => a.textContent.includes("@") && !a.getAttribute("href").includes("://"))
+                .filter((a) => a.textContent.includes("@"))
+                .filter((a) => !a.getAttribute("href").includes("://"))
                 .map((a) => ({ href: a.getAttribute("href"), text: a.textContent })),
         );
         if (sets_keyword(config_text, "LINK_MAILTO")) {
             check(mail.length > 0, `the page has mail links (${mail.length})`);
         }
         const wrong = mail.filter((link) => link.href !== `mailto:${link.text}`);
-        check(wrong.length === 0, `every mail link carries "mailto:" and its address${wrong.length ? ": " + wrong.map((l) => l.href).join(", ") : ""}`);
+        check(
+            wrong.length === 0,
+            `every mail link carries "mailto:" and its address${listed(wrong.map((l) => l.href))}`,
+        );
 
-        check(missing.length === 0, `everything the page loads is there${missing.length ? ": " + missing.join(", ") : ""}`);
-
+        check(missing.length === 0, `everything the page loads is there${listed(missing)}`);
     } finally {
         await context.close();
         server.close();
