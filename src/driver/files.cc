@@ -141,8 +141,19 @@ void remove_temp_file_on_interrupt() {
 bool create_output(OutputFile& output, const std::string& name) {
     output.name = name;
     struct stat info {};
-    if (existing_file(name, info) && S_ISDIR(info.st_mode)) {
+    bool exists = existing_file(name, info);
+    if (exists && S_ISDIR(info.st_mode)) {
         return false;
+    }
+    // A rename would put a regular file in the place of /dev/null or of a pipe.
+    if (exists && !S_ISREG(info.st_mode)) {
+        int fd = ::open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            return false;
+        }
+        output.file.fd = fd;
+        output.direct = true;
+        return true;
     }
     std::string directory = directory_of(name);
     int fd = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
@@ -178,6 +189,18 @@ bool create_output(OutputFile& output, const std::string& name) {
     return false;
 }
 
+bool open_standard_output(OutputFile& output, const std::string& name, struct stat& info) {
+    output.name = name;
+    // A copy of the descriptor, so that closing the page reports what closing it reports.
+    int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        return false;
+    }
+    output.file.fd = fd;
+    output.direct = true;
+    return ::fstat(fd, &info) == 0;
+}
+
 namespace {
 
 // Gives the unnamed file a random name beside the output, so that a rename can replace it.
@@ -207,6 +230,12 @@ bool name_unnamed_file(OutputFile& output) {
 bool commit_output(OutputFile& output) {
     if (output.file.fd < 0) {
         return false;
+    }
+    if (output.direct) {
+        int fd = output.file.fd;
+        output.file.fd = -1;
+        output.committed = ::close(fd) == 0;
+        return output.committed;
     }
     if (output.temp_name.empty() && !name_unnamed_file(output)) {
         discard_output(output);

@@ -25,13 +25,16 @@ void write_page_head(Writer& out, const PageNames& names, const Settings& settin
     write_text(out, names.output_name);
     write_text(out, " -->\n");
     write_text(out, "<!-- DIGWEAVE turns digest FAQs into HTML; by the DIGWEAVE developers -->\n");
-    write_text(out, "<!-- Copies come with the DIGWEAVE sources and their releases         -->\n\n");
+    write_text(out,
+               "<!-- Copies come with the DIGWEAVE sources and their releases         -->\n\n");
     write_text(out, "<HEAD>\n<TITLE>");
     write_text(out, settings.faq_title ? std::string_view(*settings.faq_title) : DEFAULT_TITLE);
     write_text(out, "</TITLE>\n</HEAD>\n\n<BODY>\n");
 }
 
-void write_page_end(Writer& out) { write_text(out, "</BODY>\n</HTML>\n"); }
+void write_page_end(Writer& out) {
+    write_text(out, "</BODY>\n</HTML>\n");
+}
 
 // Which slots the body will give an anchor: the passes up to the end of the body, once over,
 // writing nothing. A subject can be collected and yet get no heading of its own (a tab after
@@ -58,11 +61,17 @@ void find_anchored_slots(LineReader& faq, std::string& line, std::string& scratc
 
 RunOutcome run_conversion(LineReader& config, LineReader& faq, Writer& out, const PageNames& names,
                           SectionStats& stats) {
+    Settings settings;
+    return run_conversion(config, faq, out, names, stats, settings);
+}
+
+RunOutcome run_conversion(LineReader& config, LineReader& faq, Writer& out, const PageNames& names,
+                          SectionStats& stats, Settings& settings) {
     std::string line;
     std::string scratch;  // the inline rewrites' working space, reused line to line
-    Settings settings;
     TocTable toc;
 
+    settings = Settings{};
     read_config(config, line, settings);
     if (config.failed) {
         return RunOutcome::ConfigReadFailed;
