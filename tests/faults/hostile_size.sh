@@ -10,16 +10,22 @@ MIB=$((1024 * 1024))
 # Random bytes, as FAQ and as configuration.
 random_bytes $((50 * MIB)) random-faq >"$scratch/random-faq.txt"
 random_bytes $((50 * MIB)) random-config >"$scratch/random.cfg"
-for config in all body; do
-    convert "random FAQ, $config configuration" "$scratch/$config.cfg" "$scratch/random-faq.txt"
+printf '%s' "$FAQ_TEXT" >"$scratch/fixture.txt"
+# name | configuration | FAQ
+RANDOM_RUNS=(
+    "random FAQ, all.cfg|all.cfg|random-faq.txt"
+    "random FAQ, body.cfg|body.cfg|random-faq.txt"
+    "random configuration|random.cfg|fixture.txt"
+    "random configuration and FAQ|random.cfg|random-faq.txt"
+)
+for row in "${RANDOM_RUNS[@]}"; do
+    IFS='|' read -r name config faq <<<"$row"
+    prepare "$name" "$scratch/$config" "$scratch/$faq"
+    timed_run 600 "$DIGWEAVE" faq.txt
     expect_converted
     expect_anchored_links "$page"
+    echo "measure [$name]: $cpu s of CPU, peak $peak_kib KiB"
 done
-printf '%s' "$FAQ_TEXT" >"$scratch/fixture.txt"
-convert "random configuration" "$scratch/random.cfg" "$scratch/fixture.txt"
-expect_converted
-convert "random configuration and FAQ" "$scratch/random.cfg" "$scratch/random-faq.txt"
-expect_converted
 
 # The text of a line: SIZE bytes of PIECE repeated, behind PREFIX, with a newline.
 make_line() {
