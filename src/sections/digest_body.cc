@@ -107,7 +107,10 @@ BodyEnd write_digest_body(LineReader& faq, std::string& line, std::string& scrat
                 continue;
             }
         }
-        rewrite_inline(line, settings.bullet, settings, scratch);
+        // A pass that only looks needs the kind of each line, not its rewritten text.
+        if (!out.discard) {
+            rewrite_inline(line, settings.bullet, settings, scratch);
+        }
         write_line(out, line);
     }
     if (settings.body_html.second) {
