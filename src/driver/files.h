@@ -42,6 +42,10 @@ struct OutputFile {
     ~OutputFile();
 };
 
+// Makes an interrupt (SIGHUP, SIGINT, SIGTERM) remove a named temporary file of the output
+// before the process ends by that signal; signals that were ignored stay ignored.
+void remove_temp_file_on_interrupt();
+
 bool create_output(OutputFile& output, const std::string& name);
 // Takes standard output as the page's stream; fills `info` with what it designates.
 bool open_standard_output(OutputFile& output, const std::string& name, struct stat& info);

@@ -106,11 +106,13 @@ std::string verbose_report(std::string_view faq_name, const SectionStats& stats,
             "warning: LINK_TOC without INCLUDE_PREAMBLE: no subject is collected, and no line "
             "gets a table-of-contents link");
     }
-    if (toc_collected && !settings.use_digest && stats.preamble_lines_linked > 0) {
+    // The preamble links only to anchored subjects, so here it links to none.
+    if (toc_collected && !settings.use_digest && stats.subjects_collected > 0) {
         add(report, "warning: LINK_TOC without USE_DIGEST: the " +
-                        count_of(stats.preamble_lines_linked, "table-of-contents link leads",
-                                 "table-of-contents links lead") +
-                        " to no anchor, since only USE_DIGEST makes subject headings");
+                        count_of(stats.subjects_collected, "subject collected gets",
+                                 "subjects collected get") +
+                        " no anchor, since only USE_DIGEST makes subject headings, and so no "
+                        "table-of-contents link");
     }
     if (settings.use_digest && stats.subject_lines == 0) {
         add(report,

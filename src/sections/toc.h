@@ -3,7 +3,9 @@
 // anchor. A subject's slot number names both ends: "LNK" and at least three digits.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,10 +16,32 @@
 
 namespace digweave {
 
+// The lookup's automaton (Aho-Corasick) over every entry: one pass over a line finds the
+// lowest slot whose text occurs in it, however many entries there are.
+struct TocNode {
+    static constexpr std::uint32_t NONE = 0xFFFFFFFF;
+    std::uint32_t first_child = NONE;
+    std::uint32_t next_sibling = NONE;
+    std::uint32_t fail = 0;  // the node of the longest proper suffix that is in the trie
+    // The lowest slot whose entry ends here: its own, or one that is a suffix of it.
+    std::uint32_t lowest_slot = NONE;
+    unsigned char byte = 0;
+};
+
+struct TocAutomaton {
+    std::size_t entries_built = 0;  // how many entries the nodes hold; 0: not built
+    std::vector<TocNode> nodes;     // nodes[0] is the root
+    std::array<std::uint32_t, 256> root_children{};
+};
+
 struct TocTable {
     std::vector<std::string> entries;  // by slot: subject texts folded to upper case, never empty
+    // By slot: the body gives the slot a heading with its anchor. Empty while not known; then
+    // every slot counts as anchored.
+    std::vector<bool> anchored;
     // The lookup's own state. Callers see only find_toc_entry, so how it searches may change.
     mutable std::string folded_line;  // the line being looked up, folded, reused line to line
+    mutable TocAutomaton automaton;   // built by the first lookup after an entry was added
 };
 
 struct TocMatch {
@@ -40,6 +64,10 @@ std::optional<TocMatch> find_toc_entry(std::string_view line, const TocTable& to
 
 // "LNK" and the slot number in at least three digits: LNK007, LNK123, LNK1000.
 void write_anchor_name(Writer& out, std::size_t slot);
+
+// True unless the body is known to write no anchor for the slot, so that a link to it would
+// lead nowhere.
+bool has_anchor(const TocTable& toc, std::size_t slot);
 
 // The line with one link to the match's anchor around the matched text; no line end.
 void write_toc_linked_line(Writer& out, std::string_view line, const TocMatch& match);

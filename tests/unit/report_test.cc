@@ -86,7 +86,7 @@ TEST(VerboseReport, WarningsForTheCommonMistakes) {
         {"LINK_TOC with the preamble left out", "LINK_TOC\nIGNORE_PREAMBLE\n", "a\n" + END_LINE,
          "LINK_TOC without INCLUDE_PREAMBLE"},
         {"LINK_TOC without USE_DIGEST", "INCLUDE_USENET_HEADERS\nINCLUDE_PREAMBLE\nLINK_TOC\n",
-         DIGEST, "LINK_TOC without USE_DIGEST: the 2 table-of-contents links lead to no anchor"},
+         DIGEST, "LINK_TOC without USE_DIGEST: the 2 subjects collected get no anchor"},
         {"USE_DIGEST, no subject line", "USE_DIGEST\n", "Text\n" + SEPARATOR + "\nMore\n",
          "USE_DIGEST is set, but no subject line was recognised"},
         {"USE_DIGEST, subject with a TAB", "USE_DIGEST\n", "Subject:\tOne\n",
