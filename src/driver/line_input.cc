@@ -32,7 +32,10 @@ bool fill(LineReader& reader) {
     }
     if (reader.fd < 0) {
         std::size_t n = std::min(reader.memory.size(), READ_CHUNK);
-        std::memcpy(reader.buffer.get(), reader.memory.data(), n);
+        // An empty view may have no storage at all, and memcpy takes no null pointer.
+        if (n > 0) {
+            std::memcpy(reader.buffer.get(), reader.memory.data(), n);
+        }
         reader.memory.remove_prefix(n);
         reader.end = n;
         reader.source_ended = (n == 0);

@@ -1,7 +1,7 @@
 // digweave: turns a FAQ in digest form into one HTML page.
 //
 // The steps, in order; the first that fails prints its message and ends the run with
-// nothing on disk changed: arguments, banner, FAQ, output, configuration, conversion,
+// nothing on disk changed: command line, banner, FAQ, output, configuration, conversion,
 // and last the page put in place under its name.
 
 #include <sys/stat.h>
@@ -15,6 +15,7 @@
 #include "driver/command_line.h"
 #include "driver/files.h"
 #include "driver/line_input.h"
+#include "driver/report.h"
 #include "driver/run.h"
 #include "driver/writer.h"
 
@@ -26,48 +27,97 @@ constexpr int EXIT_DONE = 0;
 constexpr int EXIT_ERROR = 1;
 constexpr int EXIT_USAGE = 2;
 
-void print(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+void print(std::FILE* stream, std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stream);
 }
 
-int fail(std::string_view what, std::string_view name) {
+// Messages go to standard output, or to standard error while the page takes standard output.
+struct Console {
+    std::FILE* messages = stdout;
+};
+
+int fail(const Console& console, std::string_view what, std::string_view name) {
     std::string message = "Error: Unable to ";
     message += what;
     message += " ";
     message += name;
     message += "\n";
-    print(message);
+    print(console.messages, message);
     return EXIT_ERROR;
+}
+
+int refuse_command_line(const Console& console, std::string_view message) {
+    print(console.messages, message);
+    print(console.messages, usage_text());
+    return EXIT_USAGE;
+}
+
+// An output that is a device or a pipe can be no input's file.
+bool output_is_file(const struct stat& output_info, const struct stat& other) {
+    return S_ISREG(output_info.st_mode) && same_file(output_info, other);
 }
 
 }  // namespace
 
 static int convert_main(int argc, char** argv) {
+    // Command line: options, then the FAQ and the configuration.
     std::vector<std::string_view> arguments(argv + 1, argv + argc);
     CommandLine command = parse_command_line(arguments);
-    if (command.action == CommandAction::Usage) {
-        print(usage_text());
-        return EXIT_USAGE;
+    bool page_to_stdout = page_to_standard_output(command);
+    Console console;
+    if (page_to_stdout) {
+        console.messages = stderr;
     }
-    print(banner_text());
+    switch (command.action) {
+        case CommandAction::Help:
+            print(stdout, help_text());
+            return EXIT_DONE;
+        case CommandAction::Version:
+            print(stdout, version_text());
+            return EXIT_DONE;
+        case CommandAction::UnknownOption:
+            return refuse_command_line(console, "Error: Unknown option " + command.problem + "\n");
+        case CommandAction::MissingArgument:
+            return refuse_command_line(console,
+                                       "Error: Option " + command.problem + " needs a file name\n");
+        case CommandAction::Usage:
+            print(console.messages, usage_text());
+            return EXIT_USAGE;
+        case CommandAction::Convert:
+            break;
+    }
+    if (!command.quiet && !page_to_stdout) {
+        print(stdout, banner_text());
+    }
 
     // FAQ: read only, never changed.
     FileHandle faq_file;
     struct stat faq_info {};
     if (!open_input(command.faq_name, faq_file, faq_info)) {
-        return fail("open", command.faq_name);
+        return fail(console, "open", command.faq_name);
     }
 
-    // Output: refused when it is the FAQ itself, created unnamed in its directory.
-    PageNames names{command.faq_name, derive_output_name(command.faq_name)};
-    struct stat output_info {};
-    bool output_exists = existing_file(names.output_name, output_info);
-    if (output_exists && same_file(output_info, faq_info)) {
-        return fail("open", names.output_name);
-    }
+    // Output: the name given with -o or derived from the FAQ's; never the FAQ itself. A file
+    // is created unnamed in its directory.
+    PageNames names{command.faq_name, command.output_given ? command.output_name
+                                                           : derive_output_name(command.faq_name)};
     OutputFile output;
-    if (!create_output(output, names.output_name)) {
-        return fail("open", names.output_name);
+    struct stat output_info {};
+    bool output_exists = false;
+    if (page_to_stdout) {
+        output_exists = open_standard_output(output, names.output_name, output_info);
+        if (!output_exists || output_is_file(output_info, faq_info)) {
+            return fail(console, "open", names.output_name);
+        }
+    } else {
+        output_exists = existing_file(names.output_name, output_info);
+        if (output_exists && output_is_file(output_info, faq_info)) {
+            return fail(console, "open", names.output_name);
+        }
+        remove_temp_file_on_interrupt();
+        if (!create_output(output, names.output_name)) {
+            return fail(console, "open", names.output_name);
+        }
     }
 
     // Configuration: read only, and never the FAQ or the output in a second role.
@@ -76,8 +126,8 @@ static int convert_main(int argc, char** argv) {
     FileHandle config_file;
     struct stat config_info {};
     if (!open_input(config_name, config_file, config_info) || same_file(config_info, faq_info) ||
-        (output_exists && same_file(config_info, output_info))) {
-        return fail("open", config_name);
+        (output_exists && output_is_file(output_info, config_info))) {
+        return fail(console, "open", config_name);
     }
 
     // Conversion.
@@ -88,20 +138,26 @@ static int convert_main(int argc, char** argv) {
     Writer out;
     open_writer(out, output.file.fd);
     SectionStats stats;
-    switch (run_conversion(config, faq, out, names, stats)) {
+    Settings settings;
+    switch (run_conversion(config, faq, out, names, stats, settings)) {
         case RunOutcome::ConfigReadFailed:
-            return fail("read", config_name);
+            return fail(console, "read", config_name);
         case RunOutcome::FaqReadFailed:
-            return fail("read", command.faq_name);
+            return fail(console, "read", command.faq_name);
         case RunOutcome::WriteFailed:
-            return fail("write", names.output_name);
+            return fail(console, "write", names.output_name);
         case RunOutcome::Done:
             break;
     }
 
     // The page takes the output name only now that it is whole.
     if (!commit_output(output)) {
-        return fail("write", names.output_name);
+        return fail(console, "write", names.output_name);
+    }
+
+    // What the passes found, for whoever tunes the configuration.
+    if (command.verbose) {
+        print(stderr, verbose_report(command.faq_name, stats, settings));
     }
     return EXIT_DONE;
 }
@@ -111,7 +167,7 @@ int main(int argc, char** argv) {
     try {
         return convert_main(argc, argv);
     } catch (const std::bad_alloc&) {
-        print("Error: Out of memory\n");
+        print(stdout, "Error: Out of memory\n");
         return EXIT_ERROR;
     }
 }

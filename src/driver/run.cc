@@ -1,5 +1,7 @@
 #include "driver/run.h"
 
+#include <utility>
+
 #include "config/config_reader.h"
 #include "config/settings.h"
 #include "driver/command_line.h"
@@ -23,23 +25,53 @@ void write_page_head(Writer& out, const PageNames& names, const Settings& settin
     write_text(out, names.output_name);
     write_text(out, " -->\n");
     write_text(out, "<!-- DIGWEAVE turns digest FAQs into HTML; by the DIGWEAVE developers -->\n");
-    write_text(out, "<!-- Copies come with the DIGWEAVE sources and their releases         -->\n\n");
+    write_text(out,
+               "<!-- Copies come with the DIGWEAVE sources and their releases         -->\n\n");
     write_text(out, "<HEAD>\n<TITLE>");
     write_text(out, settings.faq_title ? std::string_view(*settings.faq_title) : DEFAULT_TITLE);
     write_text(out, "</TITLE>\n</HEAD>\n\n<BODY>\n");
 }
 
-void write_page_end(Writer& out) { write_text(out, "</BODY>\n</HTML>\n"); }
+void write_page_end(Writer& out) {
+    write_text(out, "</BODY>\n</HTML>\n");
+}
+
+// Which slots the body will give an anchor: the passes up to the end of the body, once over,
+// writing nothing. A subject can be collected and yet get no heading of its own (a tab after
+// "Subject:", a subject behind the end of the digest, no USE_DIGEST, a lower slot's text in
+// its line), and a preamble link to it would lead nowhere.
+void find_anchored_slots(LineReader& faq, std::string& line, std::string& scratch,
+                         const Settings& settings, TocTable& toc) {
+    if (!rewind_reader(faq)) {
+        return;
+    }
+    Writer nowhere;
+    open_discarding_writer(nowhere);
+    SectionStats seen;
+    write_header_blocks(faq, line, scratch, nowhere, settings, seen);
+    Settings skip_preamble = settings;
+    skip_preamble.preamble = SectionMode::Ignore;
+    write_preamble(faq, line, scratch, nowhere, skip_preamble, toc, seen);
+    write_digest_body(faq, line, scratch, nowhere, settings, toc, seen);
+    toc.anchored = std::move(seen.anchored_slots);
+    toc.anchored.resize(toc.entries.size());
+}
 
 }  // namespace
 
 RunOutcome run_conversion(LineReader& config, LineReader& faq, Writer& out, const PageNames& names,
                           SectionStats& stats) {
+    Settings settings;
+    return run_conversion(config, faq, out, names, stats, settings);
+}
+
+RunOutcome run_conversion(LineReader& config, LineReader& faq, Writer& out, const PageNames& names,
+                          SectionStats& stats, Settings& settings) {
     std::string line;
     std::string scratch;  // the inline rewrites' working space, reused line to line
-    Settings settings;
     TocTable toc;
 
+    settings = Settings{};
     read_config(config, line, settings);
     if (config.failed) {
         return RunOutcome::ConfigReadFailed;
@@ -50,6 +82,9 @@ RunOutcome run_conversion(LineReader& config, LineReader& faq, Writer& out, cons
     if (settings.link_toc && settings.preamble == SectionMode::Include) {
         collect_toc(faq, line, toc);
         stats.subjects_collected = toc.entries.size();
+        if (!toc.entries.empty() && !faq.failed) {
+            find_anchored_slots(faq, line, scratch, settings, toc);
+        }
     }
 
     write_page_head(out, names, settings);

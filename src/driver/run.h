@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "config/settings.h"
 #include "driver/line_input.h"
 #include "driver/writer.h"
 #include "sections/section_stats.h"
@@ -21,5 +22,8 @@ enum class RunOutcome { Done, ConfigReadFailed, FaqReadFailed, WriteFailed };
 // the passes saw of the FAQ.
 RunOutcome run_conversion(LineReader& config, LineReader& faq, Writer& out, const PageNames& names,
                           SectionStats& stats);
+// The same; `settings` receives what the configuration said, for the driver's report.
+RunOutcome run_conversion(LineReader& config, LineReader& faq, Writer& out, const PageNames& names,
+                          SectionStats& stats, Settings& settings);
 
 }  // namespace digweave

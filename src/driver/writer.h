@@ -2,6 +2,7 @@
 // driver checks them once, when the page is complete.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -16,6 +17,7 @@ constexpr std::size_t WRITE_CHUNK = std::size_t{512} * 1024;
 struct Writer {
     int fd = -1;
     std::string* sink = nullptr;
+    bool discard = false;  // a pass that only looks: every byte is dropped
     std::unique_ptr<char[]> buffer;
     std::size_t used = 0;
     bool failed = false;
@@ -24,6 +26,7 @@ struct Writer {
 
 void open_writer(Writer& writer, int fd);
 void open_string_writer(Writer& writer, std::string& sink);
+void open_discarding_writer(Writer& writer);
 
 // Hands the buffered bytes on; false once any write has failed.
 bool flush_writer(Writer& writer);
@@ -32,7 +35,8 @@ void write_text_slow(Writer& writer, std::string_view text);
 
 inline void write_text(Writer& writer, std::string_view text) {
     if (text.size() <= WRITE_CHUNK - writer.used) {
-        std::memcpy(writer.buffer.get() + writer.used, text.data(), text.size());
+        // Not memcpy: an empty view may have a null data pointer (an absent replacement text).
+        std::copy(text.begin(), text.end(), writer.buffer.get() + writer.used);
         writer.used += text.size();
     } else {
         write_text_slow(writer, text);

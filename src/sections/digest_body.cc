@@ -39,6 +39,10 @@ void write_subject_heading(Writer& out, std::string_view line, const Settings& s
             write_text(out, "<A NAME=\"");
             write_anchor_name(out, match->slot);
             write_text(out, "\">");
+            if (stats.anchored_slots.size() <= match->slot) {
+                stats.anchored_slots.resize(match->slot + 1);
+            }
+            stats.anchored_slots[match->slot] = true;
         }
         write_text(out, line.substr(match->offset, match->length));
         if (anchor) {
@@ -103,7 +107,10 @@ BodyEnd write_digest_body(LineReader& faq, std::string& line, std::string& scrat
                 continue;
             }
         }
-        rewrite_inline(line, settings.bullet, settings, scratch);
+        // A pass that only looks needs the kind of each line, not its rewritten text.
+        if (!out.discard) {
+            rewrite_inline(line, settings.bullet, settings, scratch);
+        }
         write_line(out, line);
     }
     if (settings.body_html.second) {

@@ -31,7 +31,7 @@ void write_preamble_line(Writer& out, std::string& line, std::string& scratch,
     if (settings.link_toc) {
         match = find_toc_entry(line, toc);
     }
-    if (match) {
+    if (match && has_anchor(toc, match->slot)) {
         write_toc_linked_line(out, line, *match);
         ++stats.preamble_lines_linked;
     } else {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace digweave {
 
@@ -25,6 +26,7 @@ struct SectionStats {
     std::size_t body_lines = 0;  // dropped lines included, the end-of-digest pair not
     std::size_t subject_lines = 0;
     std::size_t subjects_without_anchor = 0;
+    std::vector<bool> anchored_slots;  // by slot: true once a subject heading carried its anchor
     std::size_t separators = 0;
     bool end_of_digest_found = false;
 };

@@ -36,7 +36,14 @@ void finish_toc(TocTable& toc) {
 }
 
 std::optional<TocMatch> find_toc_entry(std::string_view line, const TocTable& toc) {
+    if (toc.lookup.lengths.size() != toc.entries.size()) {
+        build_toc_automaton(toc.lookup, toc.entries);
+    }
     return find_in_toc_automaton(toc.lookup, line);
+}
+
+bool has_anchor(const TocTable& toc, std::size_t slot) {
+    return toc.anchored.empty() || (slot < toc.anchored.size() && toc.anchored[slot]);
 }
 
 void write_anchor_name(Writer& out, std::size_t slot) {

@@ -3,7 +3,9 @@
 // anchor. A subject's slot number names both ends: "LNK" and at least three digits.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,12 +19,15 @@ namespace digweave {
 
 struct TocTable {
     std::vector<std::string> entries;  // by slot: subject texts folded to upper case, never empty
-    // The lookup over the entries as finish_toc found them. Callers see only find_toc_entry.
-    TocAutomaton lookup;
+    // By slot: the body gives the slot a heading with its anchor. Empty while not known; then
+    // every slot counts as anchored.
+    std::vector<bool> anchored;
+    // The lookup over the entries, built by finish_toc (collect_toc's last step), or by a
+    // lookup that finds entries added since. Callers see only find_toc_entry.
+    mutable TocAutomaton lookup;
 };
 
-// Takes the next slot for a subject text, folded; an empty text takes none. The entry is
-// found by find_toc_entry once finish_toc has run.
+// Takes the next slot for a subject text, folded; an empty text takes none.
 void add_toc_entry(TocTable& toc, std::string_view subject);
 
 // Builds the lookup over every entry; collect_toc does this at its end.
@@ -39,6 +44,10 @@ std::optional<TocMatch> find_toc_entry(std::string_view line, const TocTable& to
 
 // "LNK" and the slot number in at least three digits: LNK007, LNK123, LNK1000.
 void write_anchor_name(Writer& out, std::size_t slot);
+
+// True unless the body is known to write no anchor for the slot, so that a link to it would
+// lead nowhere.
+bool has_anchor(const TocTable& toc, std::size_t slot);
 
 // The line with one link to the match's anchor around the matched text; no line end.
 void write_toc_linked_line(Writer& out, std::string_view line, const TocMatch& match);

@@ -31,4 +31,117 @@ TEST(CommandLine, ArgumentCount) {
     EXPECT_EQ(two.config_name, "my.cfg");
 }
 
+// What a command line that converts comes to.
+struct ConvertCase {
+    std::vector<std::string_view> arguments;
+    std::string faq;
+    std::string config;  // empty: the default
+    std::string output;  // empty: derived
+    bool quiet;
+    bool verbose;
+};
+
+TEST(CommandLine, OptionsBeforeThePositionalArguments) {
+    const ConvertCase cases[] = {
+        {{"-q", "faq.txt"}, "faq.txt", "", "", true, false},
+        {{"--quiet", "faq.txt", "c.cfg"}, "faq.txt", "c.cfg", "", true, false},
+        {{"-v", "faq.txt"}, "faq.txt", "", "", false, true},
+        {{"--verbose", "faq.txt"}, "faq.txt", "", "", false, true},
+        {{"-qv", "faq.txt"}, "faq.txt", "", "", true, true},
+        {{"-vq", "-q", "faq.txt"}, "faq.txt", "", "", true, true},
+        {{"-o", "page.html", "faq.txt"}, "faq.txt", "", "page.html", false, false},
+        {{"-opage.html", "faq.txt"}, "faq.txt", "", "page.html", false, false},
+        {{"-qo", "page.html", "faq.txt"}, "faq.txt", "", "page.html", true, false},
+        {{"--output", "page.html", "faq.txt"}, "faq.txt", "", "page.html", false, false},
+        {{"--output=page.html", "faq.txt"}, "faq.txt", "", "page.html", false, false},
+        {{"--output=a=b", "faq.txt"}, "faq.txt", "", "a=b", false, false},
+        {{"-o", "-", "faq.txt"}, "faq.txt", "", "-", false, false},
+        {{"-o", "-q", "faq.txt"}, "faq.txt", "", "-q", false, false},  // a name, not an option
+        {{"-o", "a", "-o", "b", "faq.txt"}, "faq.txt", "", "b", false, false},  // the last wins
+        {{"--", "-q"}, "-q", "", "", false, false},
+        {{"-q", "--", "--help", "-v"}, "--help", "-v", "", true, false},
+        {{"-"}, "-", "", "", false, false},
+        {{"-", "-q"}, "-", "-q", "", false, false},
+        {{"faq.txt", "-q"}, "faq.txt", "-q", "", false, false},  // options end at the FAQ
+        {{"faq.txt", "--help"}, "faq.txt", "--help", "", false, false},
+    };
+    for (const ConvertCase& c : cases) {
+        std::string shown;
+        for (std::string_view a : c.arguments) {
+            shown += std::string(a) + " ";
+        }
+        CommandLine command = parse_command_line(c.arguments);
+        ASSERT_EQ(command.action, CommandAction::Convert) << shown;
+        EXPECT_EQ(command.faq_name, c.faq) << shown;
+        EXPECT_EQ(command.config_given, !c.config.empty()) << shown;
+        EXPECT_EQ(command.config_name, c.config) << shown;
+        EXPECT_EQ(command.output_given, !c.output.empty()) << shown;
+        EXPECT_EQ(command.output_name, c.output) << shown;
+        EXPECT_EQ(page_to_standard_output(command), c.output == "-") << shown;
+        EXPECT_EQ(command.quiet, c.quiet) << shown;
+        EXPECT_EQ(command.verbose, c.verbose) << shown;
+    }
+}
+
+// A command line that does not convert: what it does, and what it complains of.
+struct StopCase {
+    std::vector<std::string_view> arguments;
+    CommandAction action;
+    std::string problem;
+};
+
+TEST(CommandLine, HelpVersionAndFaultyOptions) {
+    const StopCase cases[] = {
+        {{"-h"}, CommandAction::Help, ""},
+        {{"--help"}, CommandAction::Help, ""},
+        {{"--help", "faq.txt", "a", "b"}, CommandAction::Help, ""},  // no count applies
+        {{"-qh"}, CommandAction::Help, ""},
+        {{"--version"}, CommandAction::Version, ""},
+        {{"-q", "--version", "faq.txt"}, CommandAction::Version, ""},
+        {{"--help", "--bogus"}, CommandAction::Help, ""},  // the first one decides
+        {{"--bogus", "--help"}, CommandAction::UnknownOption, "--bogus"},
+        {{"-x", "faq.txt"}, CommandAction::UnknownOption, "-x"},
+        {{"-qx", "faq.txt"}, CommandAction::UnknownOption, "-qx"},
+        {{"-V", "faq.txt"}, CommandAction::UnknownOption, "-V"},
+        {{"--out=page", "faq.txt"}, CommandAction::UnknownOption, "--out=page"},
+        {{"--quiet=yes", "faq.txt"}, CommandAction::UnknownOption, "--quiet=yes"},
+        {{"--Help"}, CommandAction::UnknownOption, "--Help"},
+        {{"---", "faq.txt"}, CommandAction::UnknownOption, "---"},
+        {{"-o"}, CommandAction::MissingArgument, "-o"},
+        {{"-qo"}, CommandAction::MissingArgument, "-o"},
+        {{"-o", ""}, CommandAction::MissingArgument, "-o"},
+        {{"--output"}, CommandAction::MissingArgument, "--output"},
+        {{"--output=", "faq.txt"}, CommandAction::MissingArgument, "--output"},
+        {{"-q"}, CommandAction::Usage, ""},
+        {{"-o", "page.html"}, CommandAction::Usage, ""},
+        {{"--"}, CommandAction::Usage, ""},
+        {{"-q", "a", "b", "c"}, CommandAction::Usage, ""},
+    };
+    for (const StopCase& c : cases) {
+        std::string shown;
+        for (std::string_view a : c.arguments) {
+            shown += std::string(a) + " ";
+        }
+        CommandLine command = parse_command_line(c.arguments);
+        EXPECT_EQ(command.action, c.action) << shown;
+        EXPECT_EQ(command.problem, c.problem) << shown;
+    }
+}
+
+// Messages follow the page away from standard output even when the command line is refused.
+TEST(CommandLine, StandardOutputIsKnownBeforeAFault) {
+    EXPECT_TRUE(page_to_standard_output(parse_command_line({"-o", "-", "--bogus", "faq.txt"})));
+    EXPECT_TRUE(page_to_standard_output(parse_command_line({"-o", "-"})));
+    EXPECT_FALSE(page_to_standard_output(parse_command_line({"--bogus", "-o", "-", "faq.txt"})));
+}
+
+TEST(CommandLine, HelpIsTheUsageTextAndTheOptions) {
+    std::string help = help_text();
+    ASSERT_EQ(help.compare(0, usage_text().size(), usage_text()), 0);
+    for (const char* option : {"-o FILE", "--output FILE", "--output=FILE", "-q", "--quiet", "-v",
+                               "--verbose", "-h", "--help", "--version", "\"--\""}) {
+        EXPECT_NE(help.find(option, usage_text().size()), std::string::npos) << option;
+    }
+}
+
 }  // namespace

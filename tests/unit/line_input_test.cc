@@ -62,6 +62,16 @@ TEST(ReadLine, LongLinesAreWhole) {
     EXPECT_EQ(lines[2], long_line);
 }
 
+TEST(ReadLine, EmptyMemoryWithoutStorage) {
+    // A default view has a null data pointer: found by fuzzing the whole conversion.
+    LineReader reader;
+    open_memory_reader(reader, std::string_view());
+    std::string line;
+    EXPECT_FALSE(read_line(reader, line));
+    EXPECT_TRUE(reader.at_end);
+    EXPECT_FALSE(reader.failed);
+}
+
 TEST(ReadLine, UnreadLineIsReadAgain) {
     LineReader reader;
     open_memory_reader(reader, "one\ntwo\n");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,58 @@ TEST(FindTocEntry, ReusesItsBufferAcrossLines) {
     ASSERT_TRUE(found);
     EXPECT_EQ(found->slot, 1U);
     EXPECT_FALSE(find_toc_entry("long", toc));
+}
+
+// The lookup as specified, one entry after the other: what the automaton must agree with.
+std::optional<TocMatch> lookup_entry_by_entry(const std::string& line, const TocTable& toc) {
+    std::string folded = line;
+    fold_to_upper(folded);
+    for (std::size_t slot = 0; slot < toc.entries.size(); ++slot) {
+        std::size_t offset = folded.find(toc.entries[slot]);
+        if (offset != std::string::npos) {
+            return TocMatch{slot, offset, toc.entries[slot].size()};
+        }
+    }
+    return std::nullopt;
+}
+
+TEST(FindTocEntry, AgreesWithTryingEachEntryInTurn) {
+    // Few letters, so that entries share prefixes, are suffixes of each other and overlap.
+    std::mt19937 random(20261220);
+    auto text_of = [&random](std::size_t longest) {
+        std::string text(std::uniform_int_distribution<std::size_t>(0, longest)(random), 'a');
+        for (char& c : text) {
+            c = "abAB"[std::uniform_int_distribution<int>(0, 3)(random)];
+        }
+        return text;
+    };
+    for (int table = 0; table < 300; ++table) {
+        Texts subjects(std::uniform_int_distribution<std::size_t>(1, 12)(random));
+        for (std::string& subject : subjects) {
+            subject = text_of(5);
+        }
+        TocTable toc = table_of(subjects);
+        for (int probe = 0; probe < 20; ++probe) {
+            std::string line = text_of(16);
+            std::optional<TocMatch> found = find_toc_entry(line, toc);
+            std::optional<TocMatch> expected = lookup_entry_by_entry(line, toc);
+            ASSERT_EQ(found.has_value(), expected.has_value()) << line;
+            if (found) {
+                EXPECT_EQ(found->slot, expected->slot) << line;
+                EXPECT_EQ(found->offset, expected->offset) << line;
+                EXPECT_EQ(found->length, expected->length) << line;
+            }
+        }
+    }
+}
+
+TEST(FindTocEntry, EntriesAddedAfterALookupAreFound) {
+    TocTable toc = table_of({"ONE"});
+    EXPECT_FALSE(find_toc_entry("two", toc));
+    add_toc_entry(toc, "two");
+    std::optional<TocMatch> found = find_toc_entry("two", toc);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->slot, 1U);
 }
 
 struct CollectCase {

@@ -1,0 +1,89 @@
+// A whole conversion: it ends, the page starts with its head and ends with its end, and every
+// "#LNKnnn" link in it has its anchor.
+// Input: the configuration's bytes, "\0\0", the FAQ's bytes; without "\0\0" all of it is the
+// FAQ and the configuration is empty.
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "driver/line_input.h"
+#include "driver/run.h"
+#include "driver/writer.h"
+#include "link_check.h"
+
+namespace {
+
+constexpr std::string_view PAGE_START =
+    "<HTML>\n<!-- Created by DIGWEAVE Version 1.00 [072094b] -->\n";
+constexpr std::string_view PAGE_END = "</BODY>\n</HTML>\n";
+
+// The numbers that follow each `before` in `page` and are closed by a quote.
+std::set<std::string> numbers_after(std::string_view page, std::string_view before) {
+    std::set<std::string> numbers;
+    for (std::size_t pos = page.find(before); pos != std::string_view::npos;
+         pos = page.find(before, pos + 1)) {
+        std::size_t begin = pos + before.size();
+        std::size_t end = begin;
+        while (end < page.size() && digweave::is_digit(static_cast<unsigned char>(page[end]))) {
+            ++end;
+        }
+        if (end > begin && end < page.size() && page[end] == '"') {
+            numbers.insert(std::string(page.substr(begin, end - begin)));
+        }
+    }
+    return numbers;
+}
+
+bool holds_nocase(std::string_view text, std::string_view word) {
+    for (std::size_t pos = 0; pos + word.size() <= text.size(); ++pos) {
+        if (digweave::has_prefix_nocase(text.substr(pos), word)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view input = digweave_fuzz::as_text(data, size);
+    std::string_view config_text;
+    std::string_view faq_text = input;
+    std::size_t split = input.find(std::string_view("\0\0", 2));
+    if (split != std::string_view::npos) {
+        config_text = input.substr(0, split);
+        faq_text = input.substr(split + 2);
+    }
+
+    digweave::LineReader config;
+    digweave::open_memory_reader(config, config_text);
+    digweave::LineReader faq;
+    digweave::open_memory_reader(faq, faq_text);
+    std::string page;
+    digweave::Writer out;
+    digweave::open_string_writer(out, page);
+    digweave::PageNames names{"faq.txt", "faq.HTML"};
+    digweave::SectionStats stats;
+    if (digweave::run_conversion(config, faq, out, names, stats) != digweave::RunOutcome::Done) {
+        std::abort();  // memory can be neither unreadable nor full
+    }
+
+    if (page.compare(0, PAGE_START.size(), PAGE_START) != 0) {
+        std::abort();
+    }
+    if (page.size() < PAGE_END.size() ||
+        page.compare(page.size() - PAGE_END.size(), PAGE_END.size(), PAGE_END) != 0) {
+        std::abort();
+    }
+    // Input that spells such a link itself would reach the page unchanged.
+    if (!holds_nocase(input, "#LNK")) {
+        std::set<std::string> anchors = numbers_after(page, "<A NAME=\"LNK");
+        for (const std::string& link : numbers_after(page, "<A HREF=\"#LNK")) {
+            if (anchors.count(link) == 0) {
+                std::abort();
+            }
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,10 @@
+// link_mail_addresses: taking out every link it made gives the line back exactly.
+#include <cstdint>
+
+#include "link_check.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    digweave_fuzz::check_link_rewrites(digweave_fuzz::as_text(data, size),
+                                       digweave_fuzz::LinkKind::Mail);
+    return 0;
+}

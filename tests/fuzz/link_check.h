@@ -1,0 +1,98 @@
+// What the fuzz targets share, and what the link targets check: taking every link out of a
+// rewritten line gives the line back exactly.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "markup/mail_links.h"
+#include "markup/url_links.h"
+
+namespace digweave_fuzz {
+
+constexpr std::string_view LINK_OPEN = "<A HREF=\"";
+
+inline std::string_view as_text(const std::uint8_t* data, std::size_t size) {
+    return {reinterpret_cast<const char*>(data), size};
+}
+
+// Undoes every `<A HREF="{target_prefix}X">X</A>` of `rewritten`, where X holds `required`
+// and no quote or angle bracket, and aborts unless that gives `original` back. Only for an
+// original line without LINK_OPEN of its own, so that every one in `rewritten` is a link the
+// rewrite made.
+inline void check_links_undo(std::string_view original, std::string_view rewritten,
+                             std::string_view target_prefix, std::string_view required) {
+    std::string restored;
+    std::size_t pos = 0;
+    for (std::size_t open = rewritten.find(LINK_OPEN); open != std::string_view::npos;
+         open = rewritten.find(LINK_OPEN, pos)) {
+        restored.append(rewritten.substr(pos, open - pos));
+        std::size_t target = open + LINK_OPEN.size();
+        if (rewritten.substr(target, target_prefix.size()) != target_prefix) {
+            std::abort();  // a link of another kind
+        }
+        target += target_prefix.size();
+        std::size_t target_end = rewritten.find("\">", target);
+        if (target_end == std::string_view::npos) {
+            std::abort();  // an unclosed link
+        }
+        std::string_view x = rewritten.substr(target, target_end - target);
+        if (x.find(required) == std::string_view::npos ||
+            x.find_first_of("\"<>") != std::string_view::npos) {
+            std::abort();  // a link to something that is no address of its kind
+        }
+        std::string tail = "\">";
+        tail.append(x);
+        tail.append("</A>");
+        if (rewritten.substr(target_end, tail.size()) != tail) {
+            std::abort();  // the link text is not its target
+        }
+        restored.append(x);
+        pos = target_end + tail.size();
+    }
+    restored.append(rewritten.substr(pos));
+    if (restored != original) {
+        std::abort();  // the rewrite changed text outside its links
+    }
+}
+
+// The next line of `input` from `pos` on (split at "\n", which the sections cut before a
+// rewrite); false when no line is left.
+inline bool next_line(std::string_view input, std::size_t& pos, std::string_view& line) {
+    if (pos > input.size()) {
+        return false;
+    }
+    std::size_t end = input.find('\n', pos);
+    if (end == std::string_view::npos) {
+        end = input.size();
+    }
+    line = input.substr(pos, end - pos);
+    pos = end + 1;
+    return true;
+}
+
+enum class LinkKind { Url, Mail };
+
+// Rewrites each line of `input` with the linker of `kind`, one scratch buffer for all of them
+// as the sections do, and checks that its links come out again.
+inline void check_link_rewrites(std::string_view input, LinkKind kind) {
+    std::string line;
+    std::string scratch;
+    std::string_view original;
+    for (std::size_t pos = 0; next_line(input, pos, original);) {
+        line.assign(original);
+        if (kind == LinkKind::Url) {
+            digweave::link_urls(line, scratch);
+        } else {
+            digweave::link_mail_addresses(line, scratch);
+        }
+        if (original.find(LINK_OPEN) == std::string_view::npos) {
+            check_links_undo(original, line, kind == LinkKind::Url ? "" : "mailto:",
+                             kind == LinkKind::Url ? "://" : "@");
+        }
+    }
+}
+
+}  // namespace digweave_fuzz

@@ -1,0 +1,109 @@
+// The -v report on small FAQs run through the whole conversion: its counts, and which
+// warnings each common configuration mistake draws.
+#include "driver/report.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "driver/run.h"
+
+using namespace digweave;
+
+namespace {
+
+std::string report_of(const std::string& config_text, const std::string& faq_text) {
+    LineReader config;
+    open_memory_reader(config, config_text);
+    LineReader faq;
+    open_memory_reader(faq, faq_text);
+    std::string page;
+    Writer out;
+    open_string_writer(out, page);
+    SectionStats stats;
+    Settings settings;
+    EXPECT_EQ(run_conversion(config, faq, out, PageNames{"faq.txt", "faq.HTML"}, stats, settings),
+              RunOutcome::Done);
+    return verbose_report("faq.txt", stats, settings);
+}
+
+const std::string END_LINE = std::string(70, '-') + "\n";
+const std::string SEPARATOR = std::string(30, '-') + "\n";
+// Headers, a preamble that lists two subjects, two messages and the end of the digest.
+const std::string DIGEST = "From: a\n\nOne\nTwo\n" + END_LINE + "\nSubject: One\nText.\n" +
+                           SEPARATOR + "\nSubject: Two\nEnd Of X\n*******\n";
+
+TEST(VerboseReport, EveryBlockOfADigest) {
+    EXPECT_EQ(report_of("INCLUDE_USENET_HEADERS\nINCLUDE_PREAMBLE\nLINK_TOC\nUSE_DIGEST\n", DIGEST),
+              "faq.txt: USENET header block: 1 line, included\n"
+              "faq.txt: answer header block: not looked for\n"
+              "faq.txt: preamble: 2 lines, included, ended by its line of 70 hyphens\n"
+              "faq.txt: digest body: 6 lines\n"
+              "faq.txt: subjects collected: 2\n"
+              "faq.txt: table-of-contents lines linked: 2\n"
+              "faq.txt: subject lines: 2, without anchor: 0\n"
+              "faq.txt: separators: 1\n"
+              "faq.txt: end of digest: found\n");
+}
+
+TEST(VerboseReport, NothingDeclared) {
+    EXPECT_EQ(report_of("", "a\n"),
+              "faq.txt: USENET header block: not looked for\n"
+              "faq.txt: answer header block: not looked for\n"
+              "faq.txt: preamble: not looked for\n"
+              "faq.txt: digest body: 1 line\n"
+              "faq.txt: subjects collected: none (that takes LINK_TOC and INCLUDE_PREAMBLE)\n"
+              "faq.txt: subject lines and separators: not looked for (that takes USE_DIGEST)\n"
+              "faq.txt: end of digest: not found, the body ran to the end\n");
+}
+
+struct WarningCase {
+    const char* what;
+    std::string config;
+    std::string faq;
+    std::string warning;  // a piece of the one warning expected; empty: none at all
+};
+
+TEST(VerboseReport, WarningsForTheCommonMistakes) {
+    const std::string unended = "From: a\n\nOne\n" + SEPARATOR + "\nSubject: One\n";
+    const WarningCase cases[] = {
+        {"a clean digest", "INCLUDE_USENET_HEADERS\nINCLUDE_PREAMBLE\nLINK_TOC\nUSE_DIGEST\n",
+         DIGEST, ""},
+        {"no end line", "INCLUDE_USENET_HEADERS\nINCLUDE_PREAMBLE\n", unended,
+         "the preamble's end line of 70 hyphens never came, so the whole rest of the FAQ "
+         "(4 lines) became preamble"},
+        {"no end line, preamble left out", "IGNORE_PREAMBLE\n", "a\nb\n", "(2 lines) became"},
+        {"a preamble line swallowed", "INCLUDE_USENET_HEADERS\n", "From: a\nWelcome\n",
+         "the USENET header block ended at a line without a colon that is not empty, and that "
+         "line is lost: \"Welcome\""},
+        {"answer headers run into the preamble", "IGNORE_ANSWER_HEADERS\n",
+         "Archive-name: a\nIntro\n", "answer header block ended at a line without a colon"},
+        {"a long swallowed line is cut", "INCLUDE_USENET_HEADERS\n",
+         "From: a\n" + std::string(61, 'x') + "\n", "\"" + std::string(60, 'x') + "...\""},
+        {"an empty line ends a block well", "INCLUDE_USENET_HEADERS\n", "From: a\n\nText\n", ""},
+        {"LINK_TOC alone", "LINK_TOC\n", "a\n",
+         "LINK_TOC without INCLUDE_PREAMBLE: no subject is collected"},
+        {"LINK_TOC with the preamble left out", "LINK_TOC\nIGNORE_PREAMBLE\n", "a\n" + END_LINE,
+         "LINK_TOC without INCLUDE_PREAMBLE"},
+        {"LINK_TOC without USE_DIGEST", "INCLUDE_USENET_HEADERS\nINCLUDE_PREAMBLE\nLINK_TOC\n",
+         DIGEST, "LINK_TOC without USE_DIGEST: the 2 subjects collected get no anchor"},
+        {"USE_DIGEST, no subject line", "USE_DIGEST\n", "Text\n" + SEPARATOR + "\nMore\n",
+         "USE_DIGEST is set, but no subject line was recognised"},
+        {"USE_DIGEST, subject with a TAB", "USE_DIGEST\n", "Subject:\tOne\n",
+         "no subject line was recognised"},
+    };
+    for (const WarningCase& c : cases) {
+        std::string report = report_of(c.config, c.faq);
+        std::size_t first = report.find("warning: ");
+        if (c.warning.empty()) {
+            EXPECT_EQ(first, std::string::npos) << c.what << "\n" << report;
+            continue;
+        }
+        EXPECT_NE(report.find(c.warning), std::string::npos) << c.what << "\n" << report;
+        EXPECT_EQ(report.find("warning: ", first + 1), std::string::npos)
+            << c.what << ": one warning only\n"
+            << report;
+    }
+}
+
+}  // namespace
