@@ -135,6 +135,20 @@ bool read_line_with_prefix(LineReader& reader, std::string& line, std::string_vi
     }
 }
 
+bool read_line_with_first_byte(LineReader& reader, std::string& line,
+                               std::string_view first_bytes) {
+    while (!reader.has_pending && reader.begin < reader.end &&
+           first_bytes.find(reader.buffer[reader.begin]) == std::string_view::npos) {
+        const char* start = reader.buffer.get() + reader.begin;
+        const void* newline = std::memchr(start, '\n', reader.end - reader.begin);
+        if (newline == nullptr) {
+            break;  // the line goes on in the next read: read_line takes it
+        }
+        reader.begin += static_cast<std::size_t>(static_cast<const char*>(newline) - start) + 1;
+    }
+    return read_line(reader, line);
+}
+
 void unread_line(LineReader& reader, std::string& line) {
     std::swap(reader.pending, line);
     reader.has_pending = true;

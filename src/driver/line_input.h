@@ -45,6 +45,12 @@ bool read_line(LineReader& reader, std::string& line);
 // as read gives.
 bool read_line_with_prefix(LineReader& reader, std::string& line, std::string_view prefix);
 
+// Passes over lines whose first byte is none of `first_bytes` and reads the next line into
+// `line` as read_line would; false when the file ends first. It may deliver a line whose
+// first byte is none of them (one not wholly in the read buffer): callers test every line
+// they get. `first_bytes` holds no "\n", CR or Ctrl-Z (see read_line_with_prefix).
+bool read_line_with_first_byte(LineReader& reader, std::string& line, std::string_view first_bytes);
+
 // Hands `line` back so that the next read_line delivers it again (one line of look-ahead).
 void unread_line(LineReader& reader, std::string& line);
 

@@ -76,7 +76,9 @@ BodyEnd write_digest_body(LineReader& faq, std::string& line, std::string& scrat
     if (settings.body_html.first) {
         write_line(out, *settings.body_html.first);
     }
-    while (read_line(faq, line)) {
+    // A pass that only looks has no use for a line that cannot change the body's course.
+    while (out.discard ? read_line_with_first_byte(faq, line, BODY_TURNING_BYTES)
+                       : read_line(faq, line)) {
         if (replace_rule_line(out, line, settings.rule)) {
             ++stats.body_lines;
             continue;
@@ -107,10 +109,12 @@ BodyEnd write_digest_body(LineReader& faq, std::string& line, std::string& scrat
                 continue;
             }
         }
-        // A pass that only looks needs the kind of each line, not its rewritten text.
-        if (!out.discard) {
-            rewrite_inline(line, settings.bullet, settings, scratch);
+        // A pass that only looks needs the kind of each line, not its rewritten text, and
+        // writes nothing anyway.
+        if (out.discard) {
+            continue;
         }
+        rewrite_inline(line, settings.bullet, settings, scratch);
         write_line(out, line);
     }
     if (settings.body_html.second) {
