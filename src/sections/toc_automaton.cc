@@ -110,9 +110,21 @@ std::uint32_t try_link(const TocLinking& linking, std::uint32_t state) {
 void link_failures(TocAutomaton& automaton, std::vector<std::uint32_t>& link) {
     TocLinking linking{view_of(automaton), link.data(), automaton.lowest_slot.data()};
     std::vector<std::uint32_t> waiting;
+    std::uint32_t* lowest = automaton.lowest_slot.data();
     for (std::size_t state = 1; state < link.size(); ++state) {
         if ((link[state] & PENDING) == 0) {
             continue;
+        }
+        // Most often the parent is the root or links to it: the root's edge decides.
+        std::uint32_t parent = link[state] & ~PENDING;
+        if (parent == ROOT || link[parent] == ROOT) {
+            std::uint32_t target =
+                parent == ROOT ? ROOT : automaton.from_root[automaton.bytes[state]];
+            if ((link[target] & PENDING) == 0) {
+                link[state] = target;
+                lowest[state] = std::min(lowest[state], lowest[target]);
+                continue;
+            }
         }
         std::uint32_t needed = try_link(linking, static_cast<std::uint32_t>(state));
         if (needed == ROOT) {
@@ -250,25 +262,25 @@ void build_toc_automaton(TocAutomaton& automaton, const std::vector<std::string>
         std::size_t depth = previous == nullptr ? 0 : common_prefix(*previous, entry);
         if (depth < entry.size()) {
             auto first = static_cast<std::uint32_t>(parents.size());
+            std::uint32_t parent = path[depth];
             // Where the entry before went on from here, it went to the last child so far:
             // the first new state follows that one as a sibling. Otherwise the parent is the
-            // last state made, and the new one, right after it, its first child (below).
+            // last state made, and the new one, right after it, its first child.
             if (path.size() > depth + 1) {
                 next_sibling[path[depth + 1]] |= first;
+            } else if (parent != ROOT) {
+                next_sibling[parent] |= HAS_CHILDREN;
             }
-            if (depth == 0) {
-                automaton.from_root[static_cast<unsigned char>(entry[0])] = first;
+            if (parent == ROOT) {
+                automaton.from_root[static_cast<unsigned char>(entry[depth])] = first;
             }
         }
         path.resize(depth + 1);
+        // Each new state but the last has the next one as its child.
         for (; depth < entry.size(); ++depth) {
-            auto state = static_cast<std::uint32_t>(parents.size());
-            if (depth > 0 && path[depth] + 1 == state) {
-                next_sibling[path[depth]] |= HAS_CHILDREN;
-            }
-            path.push_back(state);
+            path.push_back(static_cast<std::uint32_t>(parents.size()));
             parents.push_back(path[depth] | PENDING);
-            next_sibling.push_back(0);
+            next_sibling.push_back(depth + 1 < entry.size() ? HAS_CHILDREN : 0);
             bytes.push_back(static_cast<unsigned char>(entry[depth]));
         }
         ends[slot] = path[entry.size()];
