@@ -106,4 +106,16 @@ RunOutcome run_conversion(LineReader& config, LineReader& faq, Writer& out, cons
     return RunOutcome::Done;
 }
 
+RunOutcome convert_in_memory(std::string_view config_text, std::string_view faq_text,
+                             const PageNames& names, std::string& page, SectionStats& stats,
+                             Settings& settings) {
+    LineReader config;
+    open_memory_reader(config, config_text);
+    LineReader faq;
+    open_memory_reader(faq, faq_text);
+    Writer out;
+    open_string_writer(out, page);
+    return run_conversion(config, faq, out, names, stats, settings);
+}
+
 }  // namespace digweave

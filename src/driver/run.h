@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "config/settings.h"
 #include "driver/line_input.h"
@@ -25,5 +26,10 @@ RunOutcome run_conversion(LineReader& config, LineReader& faq, Writer& out, cons
 // The same; `settings` receives what the configuration said, for the driver's report.
 RunOutcome run_conversion(LineReader& config, LineReader& faq, Writer& out, const PageNames& names,
                           SectionStats& stats, Settings& settings);
+
+// A whole conversion from texts in memory into `page`, for tests and fuzzers.
+RunOutcome convert_in_memory(std::string_view config_text, std::string_view faq_text,
+                             const PageNames& names, std::string& page, SectionStats& stats,
+                             Settings& settings);
 
 }  // namespace digweave

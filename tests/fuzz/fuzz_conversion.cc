@@ -56,16 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         faq_text = input.substr(split + 2);
     }
 
-    digweave::LineReader config;
-    digweave::open_memory_reader(config, config_text);
-    digweave::LineReader faq;
-    digweave::open_memory_reader(faq, faq_text);
     std::string page;
-    digweave::Writer out;
-    digweave::open_string_writer(out, page);
     digweave::PageNames names{"faq.txt", "faq.HTML"};
     digweave::SectionStats stats;
-    if (digweave::run_conversion(config, faq, out, names, stats) != digweave::RunOutcome::Done) {
+    digweave::Settings settings;
+    if (digweave::convert_in_memory(config_text, faq_text, names, page, stats, settings) !=
+        digweave::RunOutcome::Done) {
         std::abort();  // memory can be neither unreadable nor full
     }
 

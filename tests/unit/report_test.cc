@@ -13,16 +13,11 @@ using namespace digweave;
 namespace {
 
 std::string report_of(const std::string& config_text, const std::string& faq_text) {
-    LineReader config;
-    open_memory_reader(config, config_text);
-    LineReader faq;
-    open_memory_reader(faq, faq_text);
     std::string page;
-    Writer out;
-    open_string_writer(out, page);
     SectionStats stats;
     Settings settings;
-    EXPECT_EQ(run_conversion(config, faq, out, PageNames{"faq.txt", "faq.HTML"}, stats, settings),
+    EXPECT_EQ(convert_in_memory(config_text, faq_text, PageNames{"faq.txt", "faq.HTML"}, page,
+                                stats, settings),
               RunOutcome::Done);
     return verbose_report("faq.txt", stats, settings);
 }

@@ -13,15 +13,11 @@ using namespace digweave;
 namespace {
 
 SectionStats stats_of(const std::string& config_text, const std::string& faq_text) {
-    LineReader config;
-    open_memory_reader(config, config_text);
-    LineReader faq;
-    open_memory_reader(faq, faq_text);
     std::string page;
-    Writer out;
-    open_string_writer(out, page);
     SectionStats stats;
-    EXPECT_EQ(run_conversion(config, faq, out, PageNames{"faq.txt", "faq.HTML"}, stats),
+    Settings settings;
+    EXPECT_EQ(convert_in_memory(config_text, faq_text, PageNames{"faq.txt", "faq.HTML"}, page,
+                                stats, settings),
               RunOutcome::Done);
     return stats;
 }
