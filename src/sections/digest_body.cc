@@ -60,6 +60,21 @@ void write_subject_heading(Writer& out, std::string_view line, const Settings& s
     write_char(out, '\n');
 }
 
+// True when `line`, as it lies in the read buffer with its "\n", is an ordinary body line
+// that the rewrites leave as it is: the page gets it as it stands.
+bool is_plain_line(std::string_view line, const Settings& settings, bool expect_subject) {
+    if ((settings.rule.first && has_prefix_exact(line, *settings.rule.first)) ||
+        has_prefix_nocase(line, END_OF_DIGEST_PREFIX)) {
+        return false;
+    }
+    std::string_view text = line.substr(0, line.size() - 1);
+    if (settings.use_digest && (expect_subject ? has_prefix_nocase(text, SUBJECT_LINE_PREFIX)
+                                               : has_prefix_exact(text, SEPARATOR_PREFIX))) {
+        return false;
+    }
+    return needs_no_rewrite(text, settings.bullet, settings);
+}
+
 void write_icon_line(Writer& out, const Settings& settings) {
     write_text(out, "<BR><CENTER>");
     write_text(out, settings.digest_icon ? std::string_view(*settings.digest_icon) : "<HR>");
@@ -76,9 +91,21 @@ BodyEnd write_digest_body(LineReader& faq, std::string& line, std::string& scrat
     if (settings.body_html.first) {
         write_line(out, *settings.body_html.first);
     }
-    // A pass that only looks has no use for a line that cannot change the body's course.
-    while (out.discard ? read_line_with_first_byte(faq, line, BODY_TURNING_BYTES)
-                       : read_line(faq, line)) {
+    for (;;) {
+        // Most lines go to the page as they stand: straight from the read buffer.
+        std::string_view plain;
+        if (!out.discard && peek_line(faq, plain) &&
+            is_plain_line(plain, settings, expect_subject)) {
+            skip_line(faq, plain);
+            ++stats.body_lines;
+            write_text(out, plain);
+            continue;
+        }
+        // A pass that only looks has no use for a line that cannot change the body's course.
+        if (!(out.discard ? read_line_with_first_byte(faq, line, BODY_TURNING_BYTES)
+                          : read_line(faq, line))) {
+            break;
+        }
         if (replace_rule_line(out, line, settings.rule)) {
             ++stats.body_lines;
             continue;
