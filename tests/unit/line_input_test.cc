@@ -182,6 +182,39 @@ TEST(ReadLine, WithFirstByteFindsWhatTestingEachLineFinds) {
     }
 }
 
+// Lines taken by peek_line and skip_line where it can, by read_line otherwise: the same
+// lines as read_line alone gives.
+TEST(ReadLine, PeekedLinesAreTheLinesRead) {
+    const std::string filler(READ_CHUNK - 3, 'x');
+    const std::string texts[] = {
+        "",
+        "a\nb\n",
+        "a\r\nb\rc\n\r\n",
+        "a\nlast",
+        "a\nlast\x1a",
+        filler + "\nacross\nz\n",
+        filler + "ab\r\ncd\n",
+    };
+    for (const std::string& text : texts) {
+        LineReader reader;
+        open_memory_reader(reader, text);
+        Lines lines;
+        std::string line;
+        for (;;) {
+            std::string_view peeked;
+            if (peek_line(reader, peeked)) {
+                lines.emplace_back(peeked);
+                skip_line(reader, peeked);
+            } else if (read_line(reader, line)) {
+                lines.push_back(line);
+            } else {
+                break;
+            }
+        }
+        EXPECT_EQ(lines, lines_of(text)) << text.substr(0, 40);
+    }
+}
+
 TEST(ReadLine, WithPrefixTakesTheHandedBackLine) {
     LineReader reader;
     open_memory_reader(reader, "---a\n---b\n");
