@@ -55,6 +55,7 @@ void find_anchored_slots(LineReader& faq, std::string& line, std::string& scratc
     write_digest_body(faq, line, scratch, nowhere, settings, toc, seen);
     toc.anchored = std::move(seen.anchored_slots);
     toc.anchored.resize(toc.entries.size());
+    toc.heading_matches = std::move(seen.heading_matches);
 }
 
 }  // namespace

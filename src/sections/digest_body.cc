@@ -24,12 +24,26 @@ bool at_end_of_digest(LineReader& faq, std::string_view line, std::string& look_
     return false;
 }
 
+// The match of the body's subject heading number `heading`: looked up, or, in the page's
+// pass, as the pass that only looks saw it. That pass keeps the first ones.
+std::optional<TocMatch> heading_match(std::string_view line, const TocTable& toc,
+                                      std::size_t heading, bool discard, SectionStats& stats) {
+    if (!discard && heading < toc.heading_matches.size()) {
+        return toc.heading_matches[heading];
+    }
+    std::optional<TocMatch> match = find_toc_entry(line, toc);
+    if (discard && stats.heading_matches.size() < toc.entries.size()) {
+        stats.heading_matches.push_back(match);
+    }
+    return match;
+}
+
 // The heading of a subject line whose newline has been cut: its entry's text in the
 // entry's anchor, or without an entry the text after "Subject: " as it stands.
 void write_subject_heading(Writer& out, std::string_view line, const Settings& settings,
-                           const TocTable& toc, SectionStats& stats) {
+                           const TocTable& toc, std::size_t heading, SectionStats& stats) {
     ++stats.subject_lines;
-    std::optional<TocMatch> match = find_toc_entry(line, toc);
+    std::optional<TocMatch> match = heading_match(line, toc, heading, out.discard, stats);
     if (settings.digest_subject_html.first) {
         write_text(out, *settings.digest_subject_html.first);
     }
@@ -88,6 +102,7 @@ BodyEnd write_digest_body(LineReader& faq, std::string& line, std::string& scrat
     BodyEnd body_end;
     std::string look_ahead;
     bool expect_subject = true;
+    std::size_t headings = 0;  // subject headings so far
     if (settings.body_html.first) {
         write_line(out, *settings.body_html.first);
     }
@@ -121,7 +136,7 @@ BodyEnd write_digest_body(LineReader& faq, std::string& line, std::string& scrat
         strip_newline(line);
         if (settings.use_digest) {
             if (expect_subject && has_prefix_nocase(line, SUBJECT_LINE_PREFIX)) {
-                write_subject_heading(out, line, settings, toc, stats);
+                write_subject_heading(out, line, settings, toc, headings++, stats);
                 expect_subject = false;
                 continue;
             }

@@ -22,6 +22,9 @@ struct TocTable {
     // By slot: the body gives the slot a heading with its anchor. Empty while not known; then
     // every slot counts as anchored.
     std::vector<bool> anchored;
+    // The matches of the body's first subject headings, in their order, as the pass that
+    // finds the anchors saw them: the page's body pass takes them instead of looking again.
+    std::vector<std::optional<TocMatch>> heading_matches;
     // The lookup over the entries, built by finish_toc (collect_toc's last step), or by a
     // lookup that finds entries added since. Callers see only find_toc_entry.
     mutable TocAutomaton lookup;
