@@ -310,8 +310,10 @@ std::optional<TocMatch> find_in_toc_automaton(const TocAutomaton& automaton,
     std::size_t best_end = 0;
     std::uint32_t state = ROOT;
     for (std::size_t i = 0; i < line.size() && best != 0; ++i) {
-        state = step(view, state, static_cast<unsigned char>(fold_upper(line[i])));
-        if (lowest_slot[state] < best) {
+        auto byte = static_cast<unsigned char>(fold_upper(line[i]));
+        // At the root most bytes lead nowhere, and staying there finds nothing new.
+        state = (state == ROOT) ? view.from_root[byte] : step(view, state, byte);
+        if (state != ROOT && lowest_slot[state] < best) {
             best = lowest_slot[state];
             best_end = i + 1;
         }
