@@ -109,6 +109,46 @@ bool read_line(LineReader& reader, std::string& line) {
     return true;
 }
 
+bool read_line_with_prefix(LineReader& reader, std::string& line, std::string_view prefix) {
+    for (;;) {
+        // A line that lies whole in the buffer is tested there; any other (the handed-back
+        // line, one across two reads, the last one) goes through read_line.
+        if (!reader.has_pending && reader.begin < reader.end) {
+            const char* start = reader.buffer.get() + reader.begin;
+            const void* newline = std::memchr(start, '\n', reader.end - reader.begin);
+            if (newline != nullptr) {
+                std::size_t length =
+                    static_cast<std::size_t>(static_cast<const char*>(newline) - start) + 1;
+                if (has_prefix_exact(std::string_view(start, length), prefix)) {
+                    return read_line(reader, line);
+                }
+                reader.begin += length;
+                continue;
+            }
+        }
+        if (!read_line(reader, line)) {
+            return false;
+        }
+        if (has_prefix_exact(line, prefix)) {
+            return true;
+        }
+    }
+}
+
+bool read_line_with_first_byte(LineReader& reader, std::string& line,
+                               std::string_view first_bytes) {
+    while (!reader.has_pending && reader.begin < reader.end &&
+           first_bytes.find(reader.buffer[reader.begin]) == std::string_view::npos) {
+        const char* start = reader.buffer.get() + reader.begin;
+        const void* newline = std::memchr(start, '\n', reader.end - reader.begin);
+        if (newline == nullptr) {
+            break;  // the line goes on in the next read: read_line takes it
+        }
+        reader.begin += static_cast<std::size_t>(static_cast<const char*>(newline) - start) + 1;
+    }
+    return read_line(reader, line);
+}
+
 void unread_line(LineReader& reader, std::string& line) {
     std::swap(reader.pending, line);
     reader.has_pending = true;
@@ -134,11 +174,8 @@ bool rewind_reader(LineReader& reader) {
     return true;
 }
 
-bool has_prefix_nocase(std::string_view line, std::string_view text) {
-    if (line.size() < text.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < text.size(); ++i) {
+bool has_prefix_nocase_rest(std::string_view line, std::string_view text) {
+    for (std::size_t i = 1; i < text.size(); ++i) {
         if (fold_lower(line[i]) != fold_lower(text[i])) {
             return false;
         }

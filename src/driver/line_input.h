@@ -10,7 +10,7 @@
 
 namespace digweave {
 
-constexpr std::size_t READ_CHUNK = std::size_t{128} * 1024;
+constexpr std::size_t READ_CHUNK = std::size_t{512} * 1024;
 constexpr char CTRL_Z = 26;
 
 // Reads from a file descriptor, or from `memory` when fd is -1 (tests and fuzzers).
@@ -37,6 +37,44 @@ void open_memory_reader(LineReader& reader, std::string_view text);
 // delivered like any other. Returns false, and sets at_end, only when nothing was left; what
 // `line` then holds is of no use.
 bool read_line(LineReader& reader, std::string& line);
+
+// Passes over lines until one that begins with `prefix` (as has_prefix_exact tests it) and
+// reads that one into `line` as read_line would; false when the file ends first. The lines
+// passed over are not copied. `prefix` holds no "\n", CR or Ctrl-Z, so that testing a line
+// where it lies in the buffer, its line end not yet converted, gives what testing the line
+// as read gives.
+bool read_line_with_prefix(LineReader& reader, std::string& line, std::string_view prefix);
+
+// Passes over lines whose first byte is none of `first_bytes` and reads the next line into
+// `line` as read_line would; false when the file ends first. It may deliver a line whose
+// first byte is none of them (one not wholly in the read buffer): callers test every line
+// they get. `first_bytes` holds no "\n", CR or Ctrl-Z (see read_line_with_prefix).
+bool read_line_with_first_byte(LineReader& reader, std::string& line, std::string_view first_bytes);
+
+// The next line where it lies in the read buffer, its "\n" included, when it lies there
+// whole and read_line would deliver it as it stands (it does not end in CR LF, and no line
+// was handed back); false otherwise, and then read_line takes it. Nothing is consumed: the
+// view lasts until the next read, and skip_line takes the line.
+inline bool peek_line(const LineReader& reader, std::string_view& line) {
+    if (reader.has_pending || reader.begin >= reader.end) {
+        return false;
+    }
+    const char* start = reader.buffer.get() + reader.begin;
+    const void* newline = std::memchr(start, '\n', reader.end - reader.begin);
+    if (newline == nullptr) {
+        return false;
+    }
+    std::size_t length = static_cast<std::size_t>(static_cast<const char*>(newline) - start) + 1;
+    if (length >= 2 && start[length - 2] == '\r') {
+        return false;
+    }
+    line = std::string_view(start, length);
+    return true;
+}
+
+inline void skip_line(LineReader& reader, std::string_view line) {
+    reader.begin += line.size();
+}
 
 // Hands `line` back so that the next read_line delivers it again (one line of look-ahead).
 void unread_line(LineReader& reader, std::string& line);
@@ -67,17 +105,25 @@ constexpr char fold_lower(char c) {
 
 inline void strip_newline(std::string& line) {
     if (!line.empty() && line.back() == '\n') {
-        line.pop_back();
+        line.resize(line.size() - 1);  // cheaper than pop_back, which erases
     }
 }
 
+// Both prefix tests look at the first byte before anything else: most lines fail there.
 inline bool has_prefix_exact(std::string_view line, std::string_view prefix) {
-    return line.size() >= prefix.size() &&
-           std::memcmp(line.data(), prefix.data(), prefix.size()) == 0;
+    return prefix.empty() || (line.size() >= prefix.size() && line[0] == prefix[0] &&
+                              std::memcmp(line.data(), prefix.data(), prefix.size()) == 0);
 }
 
+// has_prefix_nocase past the first byte; `line` is at least as long as `text`.
+bool has_prefix_nocase_rest(std::string_view line, std::string_view text);
+
 // True when `line` begins with `text`, ASCII letter case aside.
-bool has_prefix_nocase(std::string_view line, std::string_view text);
+inline bool has_prefix_nocase(std::string_view line, std::string_view text) {
+    return text.empty() ||
+           (line.size() >= text.size() && fold_lower(line[0]) == fold_lower(text[0]) &&
+            has_prefix_nocase_rest(line, text));
+}
 
 inline bool has_colon(std::string_view line) {
     return line.find(':') != std::string_view::npos;

@@ -48,6 +48,7 @@ void find_anchored_slots(LineReader& faq, std::string& line, std::string& scratc
     Writer nowhere;
     open_discarding_writer(nowhere);
     SectionStats seen;
+    seen.heading_matches.reserve(toc.entries.size());  // the most it keeps
     write_header_blocks(faq, line, scratch, nowhere, settings, seen);
     Settings skip_preamble = settings;
     skip_preamble.preamble = SectionMode::Ignore;
@@ -55,6 +56,7 @@ void find_anchored_slots(LineReader& faq, std::string& line, std::string& scratc
     write_digest_body(faq, line, scratch, nowhere, settings, toc, seen);
     toc.anchored = std::move(seen.anchored_slots);
     toc.anchored.resize(toc.entries.size());
+    toc.heading_matches = std::move(seen.heading_matches);
 }
 
 }  // namespace

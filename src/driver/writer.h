@@ -11,7 +11,7 @@
 
 namespace digweave {
 
-constexpr std::size_t WRITE_CHUNK = std::size_t{256} * 1024;
+constexpr std::size_t WRITE_CHUNK = std::size_t{512} * 1024;
 
 // Writes to a file descriptor, or appends to `sink` when one is given (tests and fuzzers).
 struct Writer {

@@ -10,4 +10,7 @@ namespace digweave {
 // the white space and the marker are replaced by `replacement`.
 void substitute_bullet(std::string& line, std::string_view marker, std::string_view replacement);
 
+// True when substitute_bullet with `marker` would change the line.
+bool bullet_applies(std::string_view line, std::string_view marker);
+
 }  // namespace digweave

@@ -31,7 +31,13 @@ constexpr std::string_view SUBJECT_LINE_PREFIX = "SUBJECT: ";  // as the body lo
 constexpr std::string_view END_OF_DIGEST_PREFIX = "End Of ";
 constexpr std::string_view END_OF_DIGEST_STARS = "*******";
 
+// The first bytes, in either case, of the body lines that change its course: the end of
+// the digest, a subject line, a separator. A pass that only looks passes over the others.
+constexpr std::string_view BODY_TURNING_BYTES = "EeSs-";
+
 static_assert(SEPARATOR_PREFIX.size() == 29);
+static_assert(END_OF_DIGEST_PREFIX[0] == 'E' && SUBJECT_LINE_PREFIX[0] == 'S' &&
+              SEPARATOR_PREFIX[0] == '-');
 static_assert(PREAMBLE_END_LINE.size() == 70);
 
 }  // namespace digweave

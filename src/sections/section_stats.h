@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "sections/toc_automaton.h"
+
 namespace digweave {
 
 struct HeaderBlockStats {
@@ -27,6 +29,9 @@ struct SectionStats {
     std::size_t subject_lines = 0;
     std::size_t subjects_without_anchor = 0;
     std::vector<bool> anchored_slots;  // by slot: true once a subject heading carried its anchor
+    // A pass that only looks: the matches of the subject headings, in their order, at most
+    // one per table-of-contents entry (so that memory grows with the table alone).
+    std::vector<std::optional<TocMatch>> heading_matches;
     std::size_t separators = 0;
     bool end_of_digest_found = false;
 };

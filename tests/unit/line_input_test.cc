@@ -98,6 +98,136 @@ TEST(ReadLine, RewindStartsAgainAndClearsTheEnd) {
     EXPECT_EQ(line, "one\n");
 }
 
+// Every line that begins with `prefix`, each with the line read right after it, found by
+// read_line_with_prefix or (`plain`) by read_line and a test of each line.
+Lines prefixed_lines_of(const std::string& text, std::string_view prefix, bool plain) {
+    LineReader reader;
+    open_memory_reader(reader, text);
+    Lines found;
+    std::string line;
+    for (;;) {
+        bool more = false;
+        if (plain) {
+            while ((more = read_line(reader, line)) && !has_prefix_exact(line, prefix)) {
+            }
+        } else {
+            more = read_line_with_prefix(reader, line, prefix);
+        }
+        if (!more) {
+            break;
+        }
+        found.push_back(line);
+        found.push_back(read_line(reader, line) ? line : "(end)");
+    }
+    EXPECT_TRUE(reader.at_end);
+    return found;
+}
+
+TEST(ReadLine, WithPrefixFindsWhatTestingEachLineFinds) {
+    const std::string dashes = "---";
+    const std::string chunk_filler(READ_CHUNK - 5, 'x');
+    struct TextCase {
+        const char* name;
+        std::string text;
+    };
+    const TextCase cases[] = {
+        {"none", "a\nb\n--\n"},
+        {"several, and the line after each", "a\n---1\nb\n---2\n---3\nc"},
+        {"CR LF ends", "a\r\n---\r\nb\r\n--\r\n"},
+        {"a lone CR", "--\r-\n---\r\n"},
+        {"not at a line start", "x---y\n ---\n-x---\n----\n"},
+        {"the prefix cut by the end of a read", chunk_filler + "\nab\n-" + dashes + "\nz\n"},
+        {"last line without newline", "a\n---"},
+        {"last byte Ctrl-Z", "a\n--\x1a"},
+        {"prefix line across two reads", chunk_filler + "\n---split\nafter\n"},
+        {"CR and LF in two reads", std::string(READ_CHUNK - 4, '-') + "\r\nz\n"},
+        {"a long line first", std::string(READ_CHUNK * 2, 'y') + "\n---\n"},
+        {"empty file", ""},
+    };
+    for (const TextCase& c : cases) {
+        Lines expected = prefixed_lines_of(c.text, dashes, true);
+        EXPECT_EQ(prefixed_lines_of(c.text, dashes, false), expected) << c.name;
+    }
+}
+
+// The lines that begin with one of `bytes`, read by read_line_with_first_byte or (`plain`)
+// by read_line; the skipping read may deliver other lines too, which are dropped here.
+Lines lines_starting_with(const std::string& text, std::string_view bytes, bool plain) {
+    LineReader reader;
+    open_memory_reader(reader, text);
+    Lines found;
+    std::string line;
+    while (plain ? read_line(reader, line) : read_line_with_first_byte(reader, line, bytes)) {
+        if (!line.empty() && bytes.find(line[0]) != std::string_view::npos) {
+            found.push_back(line);
+        }
+    }
+    EXPECT_TRUE(reader.at_end);
+    return found;
+}
+
+TEST(ReadLine, WithFirstByteFindsWhatTestingEachLineFinds) {
+    const std::string filler(READ_CHUNK - 3, 'x');
+    const std::string texts[] = {
+        "",
+        "a\nEnd\nb\nSubject\n\n-\n",
+        "E\r\nx\r\n\r\ns",
+        filler + "\nEnd across two reads\nz\n",
+        filler + "ab\nS\n",
+        std::string(READ_CHUNK * 2, 'y') + "\nS\n",
+    };
+    for (const std::string& text : texts) {
+        EXPECT_EQ(lines_starting_with(text, "ES-", false), lines_starting_with(text, "ES-", true))
+            << text.substr(0, 40);
+    }
+}
+
+// Lines taken by peek_line and skip_line where it can, by read_line otherwise: the same
+// lines as read_line alone gives.
+TEST(ReadLine, PeekedLinesAreTheLinesRead) {
+    const std::string filler(READ_CHUNK - 3, 'x');
+    const std::string texts[] = {
+        "",
+        "a\nb\n",
+        "a\r\nb\rc\n\r\n",
+        "a\nlast",
+        "a\nlast\x1a",
+        filler + "\nacross\nz\n",
+        filler + "ab\r\ncd\n",
+    };
+    for (const std::string& text : texts) {
+        LineReader reader;
+        open_memory_reader(reader, text);
+        Lines lines;
+        std::string line;
+        for (;;) {
+            std::string_view peeked;
+            if (peek_line(reader, peeked)) {
+                lines.emplace_back(peeked);
+                skip_line(reader, peeked);
+            } else if (read_line(reader, line)) {
+                lines.push_back(line);
+            } else {
+                break;
+            }
+        }
+        EXPECT_EQ(lines, lines_of(text)) << text.substr(0, 40);
+    }
+}
+
+TEST(ReadLine, WithPrefixTakesTheHandedBackLine) {
+    LineReader reader;
+    open_memory_reader(reader, "---a\n---b\n");
+    std::string line;
+    ASSERT_TRUE(read_line(reader, line));
+    unread_line(reader, line);
+    ASSERT_TRUE(read_line_with_prefix(reader, line, "---"));
+    EXPECT_EQ(line, "---a\n");
+    ASSERT_TRUE(read_line_with_prefix(reader, line, "---"));
+    EXPECT_EQ(line, "---b\n");
+    EXPECT_FALSE(read_line_with_prefix(reader, line, "---"));
+}
+
 struct PrefixCase {
     std::string line;
     std::string prefix;

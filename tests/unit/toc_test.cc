@@ -19,6 +19,7 @@ TocTable table_of(const Texts& subjects) {
     for (const std::string& subject : subjects) {
         add_toc_entry(toc, subject);
     }
+    finish_toc(toc);
     return toc;
 }
 
