@@ -1,5 +1,7 @@
 #include "config/config_reader.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string_view>
 
 namespace digweave {
@@ -103,11 +105,11 @@ void read_config(LineReader& config, std::string& line, Settings& settings) {
         if (!line.empty() && line[0] == '#') {
             continue;
         }
-        for (const KeywordRow& row : KEYWORDS) {
-            if (has_prefix_nocase(line, row.name)) {
-                apply_keyword(row, config, line, settings);
-                break;
-            }
+        const KeywordRow* row =
+            std::find_if(std::begin(KEYWORDS), std::end(KEYWORDS),
+                         [&line](const KeywordRow& r) { return has_prefix_nocase(line, r.name); });
+        if (row != std::end(KEYWORDS)) {
+            apply_keyword(*row, config, line, settings);
         }
     }
 }

@@ -184,9 +184,7 @@ bool has_prefix_nocase_rest(std::string_view line, std::string_view text) {
 }
 
 void fold_to_upper(std::string& text) {
-    for (char& c : text) {
-        c = fold_upper(c);
-    }
+    std::transform(text.begin(), text.end(), text.begin(), fold_upper);
 }
 
 }  // namespace digweave
