@@ -113,18 +113,14 @@ bool read_line_with_prefix(LineReader& reader, std::string& line, std::string_vi
     for (;;) {
         // A line that lies whole in the buffer is tested there; any other (the handed-back
         // line, one across two reads, the last one) goes through read_line.
-        if (!reader.has_pending && reader.begin < reader.end) {
+        std::size_t length = buffered_line_length(reader);
+        if (length != 0) {
             const char* start = reader.buffer.get() + reader.begin;
-            const void* newline = std::memchr(start, '\n', reader.end - reader.begin);
-            if (newline != nullptr) {
-                std::size_t length =
-                    static_cast<std::size_t>(static_cast<const char*>(newline) - start) + 1;
-                if (has_prefix_exact(std::string_view(start, length), prefix)) {
-                    return read_line(reader, line);
-                }
-                reader.begin += length;
-                continue;
+            if (has_prefix_exact(std::string_view(start, length), prefix)) {
+                return read_line(reader, line);
             }
+            reader.begin += length;
+            continue;
         }
         if (!read_line(reader, line)) {
             return false;
@@ -137,14 +133,11 @@ bool read_line_with_prefix(LineReader& reader, std::string& line, std::string_vi
 
 bool read_line_with_first_byte(LineReader& reader, std::string& line,
                                std::string_view first_bytes) {
-    while (!reader.has_pending && reader.begin < reader.end &&
-           first_bytes.find(reader.buffer[reader.begin]) == std::string_view::npos) {
-        const char* start = reader.buffer.get() + reader.begin;
-        const void* newline = std::memchr(start, '\n', reader.end - reader.begin);
-        if (newline == nullptr) {
-            break;  // the line goes on in the next read: read_line takes it
-        }
-        reader.begin += static_cast<std::size_t>(static_cast<const char*>(newline) - start) + 1;
+    // A line that goes on in the next read (length 0) is left to read_line.
+    for (std::size_t length = buffered_line_length(reader);
+         length != 0 && first_bytes.find(reader.buffer[reader.begin]) == std::string_view::npos;
+         length = buffered_line_length(reader)) {
+        reader.begin += length;
     }
     return read_line(reader, line);
 }

@@ -51,21 +51,28 @@ bool read_line_with_prefix(LineReader& reader, std::string& line, std::string_vi
 // they get. `first_bytes` holds no "\n", CR or Ctrl-Z (see read_line_with_prefix).
 bool read_line_with_first_byte(LineReader& reader, std::string& line, std::string_view first_bytes);
 
+// Length of the next line, its "\n" included, when it lies whole in the read buffer; 0 when
+// it does not (yet), or when a line handed back comes first.
+inline std::size_t buffered_line_length(const LineReader& reader) {
+    if (reader.has_pending || reader.begin >= reader.end) {
+        return 0;
+    }
+    const char* start = reader.buffer.get() + reader.begin;
+    const void* newline = std::memchr(start, '\n', reader.end - reader.begin);
+    if (newline == nullptr) {
+        return 0;
+    }
+    return static_cast<std::size_t>(static_cast<const char*>(newline) - start) + 1;
+}
+
 // The next line where it lies in the read buffer, its "\n" included, when it lies there
 // whole and read_line would deliver it as it stands (it does not end in CR LF, and no line
 // was handed back); false otherwise, and then read_line takes it. Nothing is consumed: the
 // view lasts until the next read, and skip_line takes the line.
 inline bool peek_line(const LineReader& reader, std::string_view& line) {
-    if (reader.has_pending || reader.begin >= reader.end) {
-        return false;
-    }
+    std::size_t length = buffered_line_length(reader);
     const char* start = reader.buffer.get() + reader.begin;
-    const void* newline = std::memchr(start, '\n', reader.end - reader.begin);
-    if (newline == nullptr) {
-        return false;
-    }
-    std::size_t length = static_cast<std::size_t>(static_cast<const char*>(newline) - start) + 1;
-    if (length >= 2 && start[length - 2] == '\r') {
+    if (length == 0 || (length >= 2 && start[length - 2] == '\r')) {
         return false;
     }
     line = std::string_view(start, length);

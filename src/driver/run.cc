@@ -62,12 +62,6 @@ void find_anchored_slots(LineReader& faq, std::string& line, std::string& scratc
 }  // namespace
 
 RunOutcome run_conversion(LineReader& config, LineReader& faq, Writer& out, const PageNames& names,
-                          SectionStats& stats) {
-    Settings settings;
-    return run_conversion(config, faq, out, names, stats, settings);
-}
-
-RunOutcome run_conversion(LineReader& config, LineReader& faq, Writer& out, const PageNames& names,
                           SectionStats& stats, Settings& settings) {
     std::string line;
     std::string scratch;  // the inline rewrites' working space, reused line to line

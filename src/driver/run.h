@@ -18,12 +18,9 @@ struct PageNames {
 
 enum class RunOutcome { Done, ConfigReadFailed, FaqReadFailed, WriteFailed };
 
-// Reads the configuration, makes every pass over the FAQ and writes the whole page to `out`,
-// flushed. Prints nothing: the outcome says which file, if any, failed, and `stats` what
-// the passes saw of the FAQ.
-RunOutcome run_conversion(LineReader& config, LineReader& faq, Writer& out, const PageNames& names,
-                          SectionStats& stats);
-// The same; `settings` receives what the configuration said, for the driver's report.
+// Reads the configuration into `settings`, makes every pass over the FAQ and writes the
+// whole page to `out`, flushed. Prints nothing: the outcome says which file, if any,
+// failed, and `stats` what the passes saw of the FAQ.
 RunOutcome run_conversion(LineReader& config, LineReader& faq, Writer& out, const PageNames& names,
                           SectionStats& stats, Settings& settings);
 
