@@ -131,17 +131,6 @@ bool read_line_with_prefix(LineReader& reader, std::string& line, std::string_vi
     }
 }
 
-bool read_line_with_first_byte(LineReader& reader, std::string& line,
-                               std::string_view first_bytes) {
-    // A line that goes on in the next read (length 0) is left to read_line.
-    for (std::size_t length = buffered_line_length(reader);
-         length != 0 && first_bytes.find(reader.buffer[reader.begin]) == std::string_view::npos;
-         length = buffered_line_length(reader)) {
-        reader.begin += length;
-    }
-    return read_line(reader, line);
-}
-
 void unread_line(LineReader& reader, std::string& line) {
     std::swap(reader.pending, line);
     reader.has_pending = true;

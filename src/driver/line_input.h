@@ -45,12 +45,6 @@ bool read_line(LineReader& reader, std::string& line);
 // as read gives.
 bool read_line_with_prefix(LineReader& reader, std::string& line, std::string_view prefix);
 
-// Passes over lines whose first byte is none of `first_bytes` and reads the next line into
-// `line` as read_line would; false when the file ends first. It may deliver a line whose
-// first byte is none of them (one not wholly in the read buffer): callers test every line
-// they get. `first_bytes` holds no "\n", CR or Ctrl-Z (see read_line_with_prefix).
-bool read_line_with_first_byte(LineReader& reader, std::string& line, std::string_view first_bytes);
-
 // Length of the next line, its "\n" included, when it lies whole in the read buffer; 0 when
 // it does not (yet), or when a line handed back comes first.
 inline std::size_t buffered_line_length(const LineReader& reader) {
@@ -81,6 +75,23 @@ inline bool peek_line(const LineReader& reader, std::string_view& line) {
 
 inline void skip_line(LineReader& reader, std::string_view line) {
     reader.begin += line.size();
+}
+
+// The next line as read_line would deliver it, its line end ("\n" or CR LF) cut, when it lies
+// whole in the read buffer: returns the bytes it takes there, for skip_bytes, or 0 when
+// read_line must take it.
+inline std::size_t peek_line_text(const LineReader& reader, std::string_view& text) {
+    std::size_t length = buffered_line_length(reader);
+    if (length != 0) {
+        const char* start = reader.buffer.get() + reader.begin;
+        std::size_t cut = (length >= 2 && start[length - 2] == '\r') ? 2 : 1;
+        text = std::string_view(start, length - cut);
+    }
+    return length;
+}
+
+inline void skip_bytes(LineReader& reader, std::size_t length) {
+    reader.begin += length;
 }
 
 // Hands `line` back so that the next read_line delivers it again (one line of look-ahead).

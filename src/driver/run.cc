@@ -1,7 +1,5 @@
 #include "driver/run.h"
 
-#include <utility>
-
 #include "config/config_reader.h"
 #include "config/settings.h"
 #include "driver/command_line.h"
@@ -9,6 +7,7 @@
 #include "sections/header_blocks.h"
 #include "sections/preamble.h"
 #include "sections/toc.h"
+#include "sections/toc_scan.h"
 
 namespace digweave {
 
@@ -36,29 +35,6 @@ void write_page_end(Writer& out) {
     write_text(out, "</BODY>\n</HTML>\n");
 }
 
-// Which slots the body will give an anchor: the passes up to the end of the body, once over,
-// writing nothing. A subject can be collected and yet get no heading of its own (a tab after
-// "Subject:", a subject behind the end of the digest, no USE_DIGEST, a lower slot's text in
-// its line), and a preamble link to it would lead nowhere.
-void find_anchored_slots(LineReader& faq, std::string& line, std::string& scratch,
-                         const Settings& settings, TocTable& toc) {
-    if (!rewind_reader(faq)) {
-        return;
-    }
-    Writer nowhere;
-    open_discarding_writer(nowhere);
-    SectionStats seen;
-    seen.heading_matches.reserve(toc.entries.size());  // the most it keeps
-    write_header_blocks(faq, line, scratch, nowhere, settings, seen);
-    Settings skip_preamble = settings;
-    skip_preamble.preamble = SectionMode::Ignore;
-    write_preamble(faq, line, scratch, nowhere, skip_preamble, toc, seen);
-    write_digest_body(faq, line, scratch, nowhere, settings, toc, seen);
-    toc.anchored = std::move(seen.anchored_slots);
-    toc.anchored.resize(toc.entries.size());
-    toc.heading_matches = std::move(seen.heading_matches);
-}
-
 }  // namespace
 
 RunOutcome run_conversion(LineReader& config, LineReader& faq, Writer& out, const PageNames& names,
@@ -76,11 +52,8 @@ RunOutcome run_conversion(LineReader& config, LineReader& faq, Writer& out, cons
     // Before the page exists: find where the sections begin, and every subject.
     skip_header_blocks(faq, line, settings);
     if (settings.link_toc && settings.preamble == SectionMode::Include) {
-        collect_toc(faq, line, toc);
+        collect_toc(faq, line, settings, toc);
         stats.subjects_collected = toc.entries.size();
-        if (!toc.entries.empty() && !faq.failed) {
-            find_anchored_slots(faq, line, scratch, settings, toc);
-        }
     }
 
     write_page_head(out, names, settings);

@@ -12,12 +12,6 @@ void open_writer(Writer& writer, int fd) {
     writer.buffer = std::make_unique<char[]>(WRITE_CHUNK);
 }
 
-void open_discarding_writer(Writer& writer) {
-    writer = Writer{};
-    writer.discard = true;
-    writer.buffer = std::make_unique<char[]>(WRITE_CHUNK);
-}
-
 void open_string_writer(Writer& writer, std::string& sink) {
     writer = Writer{};
     writer.sink = &sink;
@@ -27,7 +21,7 @@ void open_string_writer(Writer& writer, std::string& sink) {
 namespace {
 
 void write_all(Writer& writer, const char* data, std::size_t size) {
-    if (writer.failed || writer.discard) {
+    if (writer.failed) {
         return;
     }
     if (writer.sink != nullptr) {

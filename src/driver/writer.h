@@ -17,7 +17,6 @@ constexpr std::size_t WRITE_CHUNK = std::size_t{512} * 1024;
 struct Writer {
     int fd = -1;
     std::string* sink = nullptr;
-    bool discard = false;  // a pass that only looks: every byte is dropped
     std::unique_ptr<char[]> buffer;
     std::size_t used = 0;
     bool failed = false;
@@ -26,7 +25,6 @@ struct Writer {
 
 void open_writer(Writer& writer, int fd);
 void open_string_writer(Writer& writer, std::string& sink);
-void open_discarding_writer(Writer& writer);
 
 // Hands the buffered bytes on; false once any write has failed.
 bool flush_writer(Writer& writer);

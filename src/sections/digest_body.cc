@@ -7,12 +7,9 @@ namespace digweave {
 
 namespace {
 
-// True when `line`, as read, opens the end-of-digest pair. Otherwise the line read ahead is
-// handed back, so that it is read again as the next body line.
-bool at_end_of_digest(LineReader& faq, std::string_view line, std::string& look_ahead) {
-    if (!has_prefix_nocase(line, END_OF_DIGEST_PREFIX)) {
-        return false;
-    }
+// True when the "End Of " line just read opens the end-of-digest pair. Otherwise the line
+// read ahead is handed back, so that it is read again as the next body line.
+bool at_end_of_digest(LineReader& faq, std::string& look_ahead) {
     // An "End Of " line with nothing after it still ends the digest.
     if (!read_line(faq, look_ahead)) {
         return true;
@@ -24,18 +21,14 @@ bool at_end_of_digest(LineReader& faq, std::string_view line, std::string& look_
     return false;
 }
 
-// The match of the body's subject heading number `heading`: looked up, or, in the page's
-// pass, as the pass that only looks saw it. That pass keeps the first ones.
+// The match of the body's subject heading number `heading`: as the pass before the page
+// found it, or, past the headings that pass kept, looked up now.
 std::optional<TocMatch> heading_match(std::string_view line, const TocTable& toc,
-                                      std::size_t heading, bool discard, SectionStats& stats) {
-    if (!discard && heading < toc.heading_matches.size()) {
+                                      std::size_t heading) {
+    if (heading < toc.heading_matches.size()) {
         return toc.heading_matches[heading];
     }
-    std::optional<TocMatch> match = find_toc_entry(line, toc);
-    if (discard && stats.heading_matches.size() < toc.entries.size()) {
-        stats.heading_matches.push_back(match);
-    }
-    return match;
+    return find_toc_entry(line, toc);
 }
 
 // The heading of a subject line whose newline has been cut: its entry's text in the
@@ -43,7 +36,7 @@ std::optional<TocMatch> heading_match(std::string_view line, const TocTable& toc
 void write_subject_heading(Writer& out, std::string_view line, const Settings& settings,
                            const TocTable& toc, std::size_t heading, SectionStats& stats) {
     ++stats.subject_lines;
-    std::optional<TocMatch> match = heading_match(line, toc, heading, out.discard, stats);
+    std::optional<TocMatch> match = heading_match(line, toc, heading);
     if (settings.digest_subject_html.first) {
         write_text(out, *settings.digest_subject_html.first);
     }
@@ -53,10 +46,6 @@ void write_subject_heading(Writer& out, std::string_view line, const Settings& s
             write_text(out, "<A NAME=\"");
             write_anchor_name(out, match->slot);
             write_text(out, "\">");
-            if (stats.anchored_slots.size() <= match->slot) {
-                stats.anchored_slots.resize(match->slot + 1);
-            }
-            stats.anchored_slots[match->slot] = true;
         }
         write_text(out, line.substr(match->offset, match->length));
         if (anchor) {
@@ -77,16 +66,8 @@ void write_subject_heading(Writer& out, std::string_view line, const Settings& s
 // True when `line`, as it lies in the read buffer with its "\n", is an ordinary body line
 // that the rewrites leave as it is: the page gets it as it stands.
 bool is_plain_line(std::string_view line, const Settings& settings, bool expect_subject) {
-    if ((settings.rule.first && has_prefix_exact(line, *settings.rule.first)) ||
-        has_prefix_nocase(line, END_OF_DIGEST_PREFIX)) {
-        return false;
-    }
-    std::string_view text = line.substr(0, line.size() - 1);
-    if (settings.use_digest && (expect_subject ? has_prefix_nocase(text, SUBJECT_LINE_PREFIX)
-                                               : has_prefix_exact(text, SEPARATOR_PREFIX))) {
-        return false;
-    }
-    return needs_no_rewrite(text, settings.bullet, settings);
+    return body_line_kind(line, settings, expect_subject) == BodyLine::Ordinary &&
+           needs_no_rewrite(line.substr(0, line.size() - 1), settings.bullet, settings);
 }
 
 void write_icon_line(Writer& out, const Settings& settings) {
@@ -96,6 +77,24 @@ void write_icon_line(Writer& out, const Settings& settings) {
 }
 
 }  // namespace
+
+BodyLine body_line_kind(std::string_view line, const Settings& settings, bool expect_subject) {
+    if (settings.rule.first && has_prefix_exact(line, *settings.rule.first)) {
+        return BodyLine::Rule;
+    }
+    if (has_prefix_nocase(line, END_OF_DIGEST_PREFIX)) {
+        return BodyLine::EndOfDigest;
+    }
+    if (settings.use_digest) {
+        if (expect_subject && has_prefix_nocase(line, SUBJECT_LINE_PREFIX)) {
+            return BodyLine::Subject;
+        }
+        if (!expect_subject && has_prefix_exact(line, SEPARATOR_PREFIX)) {
+            return BodyLine::Separator;
+        }
+    }
+    return BodyLine::Ordinary;
+}
 
 BodyEnd write_digest_body(LineReader& faq, std::string& line, std::string& scratch, Writer& out,
                           const Settings& settings, const TocTable& toc, SectionStats& stats) {
@@ -109,23 +108,22 @@ BodyEnd write_digest_body(LineReader& faq, std::string& line, std::string& scrat
     for (;;) {
         // Most lines go to the page as they stand: straight from the read buffer.
         std::string_view plain;
-        if (!out.discard && peek_line(faq, plain) &&
-            is_plain_line(plain, settings, expect_subject)) {
+        if (peek_line(faq, plain) && is_plain_line(plain, settings, expect_subject)) {
             skip_line(faq, plain);
             ++stats.body_lines;
             write_text(out, plain);
             continue;
         }
-        // A pass that only looks has no use for a line that cannot change the body's course.
-        if (!(out.discard ? read_line_with_first_byte(faq, line, BODY_TURNING_BYTES)
-                          : read_line(faq, line))) {
+        if (!read_line(faq, line)) {
             break;
         }
-        if (replace_rule_line(out, line, settings.rule)) {
+        BodyLine kind = body_line_kind(line, settings, expect_subject);
+        if (kind == BodyLine::Rule) {
+            write_line(out, text_or_empty(settings.rule.second));
             ++stats.body_lines;
             continue;
         }
-        if (at_end_of_digest(faq, line, look_ahead)) {
+        if (kind == BodyLine::EndOfDigest && at_end_of_digest(faq, look_ahead)) {
             strip_newline(line);
             body_end.at_end_of_digest = true;
             body_end.end_line = line;
@@ -134,26 +132,19 @@ BodyEnd write_digest_body(LineReader& faq, std::string& line, std::string& scrat
         }
         ++stats.body_lines;
         strip_newline(line);
-        if (settings.use_digest) {
-            if (expect_subject && has_prefix_nocase(line, SUBJECT_LINE_PREFIX)) {
-                write_subject_heading(out, line, settings, toc, headings++, stats);
-                expect_subject = false;
-                continue;
-            }
-            if (!expect_subject && has_prefix_exact(line, SEPARATOR_PREFIX)) {
-                ++stats.separators;
-                expect_subject = true;
-                // The line after a separator, as a rule an empty one, is dropped unseen.
-                if (read_line(faq, line)) {
-                    ++stats.body_lines;
-                }
-                write_icon_line(out, settings);
-                continue;
-            }
+        if (kind == BodyLine::Subject) {
+            write_subject_heading(out, line, settings, toc, headings++, stats);
+            expect_subject = false;
+            continue;
         }
-        // A pass that only looks needs the kind of each line, not its rewritten text, and
-        // writes nothing anyway.
-        if (out.discard) {
+        if (kind == BodyLine::Separator) {
+            ++stats.separators;
+            expect_subject = true;
+            // The line after a separator, as a rule an empty one, is dropped unseen.
+            if (read_line(faq, line)) {
+                ++stats.body_lines;
+            }
+            write_icon_line(out, settings);
             continue;
         }
         rewrite_inline(line, settings.bullet, settings, scratch);
@@ -164,7 +155,6 @@ BodyEnd write_digest_body(LineReader& faq, std::string& line, std::string& scrat
     }
     return body_end;
 }
-
 void write_trailer(Writer& out, const Settings& settings, const BodyEnd& body_end) {
     if (settings.trailer == SectionMode::Include && body_end.at_end_of_digest) {
         write_line(out, body_end.end_line);

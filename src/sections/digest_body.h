@@ -13,6 +13,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "config/settings.h"
 #include "driver/line_input.h"
@@ -27,6 +28,12 @@ struct BodyEnd {
     bool at_end_of_digest = false;
     std::string end_line;  // the "End Of " line, newline cut
 };
+
+// What a body line is to the body's course, told by its first bytes (its line end cut or
+// not): an "End Of " line ends the body only when the line after it begins with the stars.
+enum class BodyLine { Ordinary, Rule, EndOfDigest, Subject, Separator };
+
+BodyLine body_line_kind(std::string_view line, const Settings& settings, bool expect_subject);
 
 // Writes the body between the body_html lines.
 BodyEnd write_digest_body(LineReader& faq, std::string& line, std::string& scratch, Writer& out,

@@ -48,13 +48,6 @@ void write_preamble(LineReader& faq, std::string& line, std::string& scratch, Wr
         return;
     }
     if (settings.preamble == SectionMode::Ignore) {
-        // A pass that only looks counts nothing: it goes straight to the end line.
-        if (out.discard) {
-            if (read_line_with_prefix(faq, line, PREAMBLE_END_LINE)) {
-                stats.preamble_end_found = true;
-            }
-            return;
-        }
         while (read_preamble_line(faq, line, stats)) {
         }
         return;

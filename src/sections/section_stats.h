@@ -5,9 +5,6 @@
 #include <cstddef>
 #include <optional>
 #include <string>
-#include <vector>
-
-#include "sections/toc_automaton.h"
 
 namespace digweave {
 
@@ -28,10 +25,6 @@ struct SectionStats {
     std::size_t body_lines = 0;  // dropped lines included, the end-of-digest pair not
     std::size_t subject_lines = 0;
     std::size_t subjects_without_anchor = 0;
-    std::vector<bool> anchored_slots;  // by slot: true once a subject heading carried its anchor
-    // A pass that only looks: the matches of the subject headings, in their order, at most
-    // one per table-of-contents entry (so that memory grows with the table alone).
-    std::vector<std::optional<TocMatch>> heading_matches;
     std::size_t separators = 0;
     bool end_of_digest_found = false;
 };

@@ -3,8 +3,6 @@
 #include <array>
 #include <limits>
 
-#include "sections/faq_layout.h"
-
 namespace digweave {
 
 void add_toc_entry(TocTable& toc, std::string_view subject) {
@@ -13,22 +11,6 @@ void add_toc_entry(TocTable& toc, std::string_view subject) {
     }
     std::string& entry = toc.entries.emplace_back(subject);
     fold_to_upper(entry);
-}
-
-void collect_toc(LineReader& faq, std::string& line, TocTable& toc) {
-    while (read_line_with_prefix(faq, line, SEPARATOR_PREFIX)) {
-        // The line right after a separator is passed over; the subject stands on the next.
-        if (!read_line(faq, line) || !read_line(faq, line)) {
-            break;
-        }
-        strip_newline(line);
-        if (has_prefix_nocase(line, SUBJECT_KEYWORD)) {
-            std::string_view text(line);
-            text.remove_prefix(skip_white_space(text, SUBJECT_KEYWORD.size()));
-            add_toc_entry(toc, text);
-        }
-    }
-    finish_toc(toc);
 }
 
 void finish_toc(TocTable& toc) {

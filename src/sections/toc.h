@@ -22,8 +22,8 @@ struct TocTable {
     // By slot: the body gives the slot a heading with its anchor. Empty while not known; then
     // every slot counts as anchored.
     std::vector<bool> anchored;
-    // The matches of the body's first subject headings, in their order, as the pass that
-    // finds the anchors saw them: the page's body pass takes them instead of looking again.
+    // The matches of the body's first subject headings, in their order, as the pass before
+    // the page found them: the page's body pass takes them instead of looking again.
     std::vector<std::optional<TocMatch>> heading_matches;
     // The lookup over the entries, built by finish_toc (collect_toc's last step), or by a
     // lookup that finds entries added since. Callers see only find_toc_entry.
@@ -35,11 +35,6 @@ void add_toc_entry(TocTable& toc, std::string_view subject);
 
 // Builds the lookup over every entry; collect_toc does this at its end.
 void finish_toc(TocTable& toc);
-
-// From the FAQ's current position to its end: after every line that begins with 29 hyphens
-// (separators, and the preamble's end line) the second line after it is examined, and a
-// "Subject:" line there gives the next entry. Then the lookup is built.
-void collect_toc(LineReader& faq, std::string& line, TocTable& toc);
 
 // The lowest slot whose text occurs in the line, ASCII letter case aside, at its leftmost
 // occurrence; slot order wins over position in the line.

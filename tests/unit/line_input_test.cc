@@ -150,38 +150,6 @@ TEST(ReadLine, WithPrefixFindsWhatTestingEachLineFinds) {
     }
 }
 
-// The lines that begin with one of `bytes`, read by read_line_with_first_byte or (`plain`)
-// by read_line; the skipping read may deliver other lines too, which are dropped here.
-Lines lines_starting_with(const std::string& text, std::string_view bytes, bool plain) {
-    LineReader reader;
-    open_memory_reader(reader, text);
-    Lines found;
-    std::string line;
-    while (plain ? read_line(reader, line) : read_line_with_first_byte(reader, line, bytes)) {
-        if (!line.empty() && bytes.find(line[0]) != std::string_view::npos) {
-            found.push_back(line);
-        }
-    }
-    EXPECT_TRUE(reader.at_end);
-    return found;
-}
-
-TEST(ReadLine, WithFirstByteFindsWhatTestingEachLineFinds) {
-    const std::string filler(READ_CHUNK - 3, 'x');
-    const std::string texts[] = {
-        "",
-        "a\nEnd\nb\nSubject\n\n-\n",
-        "E\r\nx\r\n\r\ns",
-        filler + "\nEnd across two reads\nz\n",
-        filler + "ab\nS\n",
-        std::string(READ_CHUNK * 2, 'y') + "\nS\n",
-    };
-    for (const std::string& text : texts) {
-        EXPECT_EQ(lines_starting_with(text, "ES-", false), lines_starting_with(text, "ES-", true))
-            << text.substr(0, 40);
-    }
-}
-
 // Lines taken by peek_line and skip_line where it can, by read_line otherwise: the same
 // lines as read_line alone gives.
 TEST(ReadLine, PeekedLinesAreTheLinesRead) {

@@ -1,5 +1,6 @@
 // Tables for the table of contents: the lookup, the collecting pre-pass and the anchor names.
 #include "sections/toc.h"
+#include "sections/toc_scan.h"
 
 #include <gtest/gtest.h>
 
@@ -176,7 +177,7 @@ TEST(CollectToc, TakesTheSecondLineAfterEachSeparator) {
         open_memory_reader(reader, c.faq);
         std::string line;
         TocTable toc;
-        collect_toc(reader, line, toc);
+        collect_toc(reader, line, Settings{}, toc);
         EXPECT_EQ(toc.entries, c.entries) << c.name;
         EXPECT_TRUE(reader.at_end) << c.name << ": reads to the end";
     }
@@ -191,9 +192,114 @@ TEST(CollectToc, HasNoCapacity) {
     open_memory_reader(reader, faq);
     std::string line;
     TocTable toc;
-    collect_toc(reader, line, toc);
+    collect_toc(reader, line, Settings{}, toc);
     ASSERT_EQ(toc.entries.size(), 1500U);
     EXPECT_EQ(toc.entries[1499], "S1499");
+}
+
+Settings digest_settings() {
+    Settings settings;
+    settings.preamble = SectionMode::Include;
+    settings.link_toc = true;
+    settings.use_digest = true;
+    return settings;
+}
+
+struct AnchorCase {
+    const char* name;
+    std::string body;  // after the preamble "intro" and its end line
+    Texts entries;
+    std::vector<bool> anchored;
+    std::vector<std::optional<std::size_t>> heading_slots;  // by heading: the slot it matched
+};
+
+// The anchors are what write_digest_body will write: headings only where a subject is due,
+// not behind the end of the digest, not in the line dropped after a separator.
+TEST(CollectToc, FindsTheAnchorsTheBodyWillWrite) {
+    const std::string sep = "------------------------------\n";
+    const std::string end = std::string(70, '-') + "\n";
+    const std::string stars = "End Of Digest\n*******\n";
+    const AnchorCase cases[] = {
+        {"two messages",
+         "\nSubject: One\nA.\n" + sep + "\nSubject: Two\n",
+         {"ONE", "TWO"},
+         {true, true},
+         {0, 1}},
+        {"a TAB after the keyword is no heading", "\nSubject:\tOne\n", {"ONE"}, {false}, {}},
+        {"subject behind the end of the digest",
+         "\nSubject: One\n" + stars + sep + "\nSubject: Two\n",
+         {"ONE", "TWO"},
+         {true, false},
+         {0}},
+        {"an End Of line without its stars ends nothing",
+         "\nSubject: One\nEnd Of it\nmore\n" + sep + "\nSubject: Two\n",
+         {"ONE", "TWO"},
+         {true, true},
+         {0, 1}},
+        {"the line after the End Of line is still a body line",
+         "\nSubject: One\nEnd Of it\n" + sep + "\nSubject: Two\n",
+         {"ONE", "TWO"},
+         {true, true},
+         {0, 1}},
+        {"a lower slot's text in the heading",
+         "\nSubject: One\n" + sep + "\nSubject: One more\n",
+         {"ONE", "ONE MORE"},
+         {true, false},
+         {0, 0}},
+        {"a subject line while none is due is text",
+         "\nSubject: One\nSubject: Two\n",
+         {"ONE"},
+         {true},
+         {0}},
+        {"no subject after the separator: the next subject line is the heading",
+         "\nSubject: One\n" + sep + "\nDate: x\nSubject: Late\n",
+         {"ONE"},
+         {true},
+         {0, std::nullopt}},
+        {"CR LF line ends",
+         "\r\nSubject: One\r\n" + sep + "\r\nSubject: Two\r\n",
+         {"ONE", "TWO"},
+         {true, true},
+         {0, 1}},
+    };
+    for (const AnchorCase& c : cases) {
+        std::string faq = "intro\n" + end + c.body;
+        LineReader reader;
+        open_memory_reader(reader, faq);
+        std::string line;
+        TocTable toc;
+        collect_toc(reader, line, digest_settings(), toc);
+        EXPECT_EQ(toc.entries, c.entries) << c.name;
+        EXPECT_EQ(toc.anchored, c.anchored) << c.name;
+        std::vector<std::optional<std::size_t>> slots;
+        for (const std::optional<TocMatch>& match : toc.heading_matches) {
+            slots.push_back(match ? std::optional<std::size_t>(match->slot) : std::nullopt);
+        }
+        EXPECT_EQ(slots, c.heading_slots) << c.name;
+    }
+}
+
+// Headings that are not subjects of the table (a "Date:" line before them) are kept only up
+// to the table's size; the anchors of the others are found by reading the FAQ once more.
+TEST(CollectToc, AnchorsPastTheKeptHeadings) {
+    const std::string sep = "------------------------------\n";
+    std::string faq = "intro\n" + sep + "\nSubject: Beta\n" + std::string(70, '-') + "\n";
+    faq += "\nSubject: Alpha\n";
+    for (int i = 0; i < 5000; ++i) {
+        faq += sep + "\nDate: today\nSubject: a heading that is no subject " + std::to_string(i) +
+               "\n";
+    }
+    faq += sep + "\nDate: today\nSubject: Beta at last\n";
+    LineReader reader;
+    open_memory_reader(reader, faq);
+    std::string line;
+    TocTable toc;
+    collect_toc(reader, line, digest_settings(), toc);
+    EXPECT_EQ(toc.entries, (Texts{"BETA", "ALPHA"}));
+    EXPECT_EQ(toc.anchored, (std::vector<bool>{true, true}));
+    ASSERT_LT(toc.heading_matches.size(), 5000U);
+    ASSERT_FALSE(toc.heading_matches.empty());
+    EXPECT_EQ(toc.heading_matches[0]->slot, 1U);
 }
 
 TEST(AnchorName, AtLeastThreeDigits) {
