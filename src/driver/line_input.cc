@@ -27,6 +27,7 @@ namespace {
 bool fill(LineReader& reader) {
     reader.begin = 0;
     reader.end = 0;
+    ++reader.fills;
     if (reader.source_ended) {
         return false;
     }
@@ -128,6 +129,29 @@ bool read_line_with_prefix(LineReader& reader, std::string& line, std::string_vi
         if (has_prefix_exact(line, prefix)) {
             return true;
         }
+    }
+}
+
+void find_next_in_buffer(BufferSearch& search, const LineReader& reader, const char* from) {
+    const char* end = reader.buffer.get() + reader.end;
+    search.fills = reader.fills;
+    search.next = end;
+    for (;;) {
+        const void* found =
+            std::memchr(from, search.text.front(), static_cast<std::size_t>(end - from));
+        if (found == nullptr) {
+            return;
+        }
+        const char* at = static_cast<const char*>(found);
+        auto rest = static_cast<std::size_t>(end - at);
+        // Cut off by the buffer's end, it may still be one: the line there is not whole, and
+        // so never peeked, anyway.
+        if (rest < search.text.size() ||
+            std::memcmp(at, search.text.data(), search.text.size()) == 0) {
+            search.next = at;
+            return;
+        }
+        from = at + 1;
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -27,6 +28,7 @@ struct LineReader {
     int error = 0;
     std::string pending;  // a line handed back by unread_line
     bool has_pending = false;
+    std::size_t fills = 0;  // buffers read so far: a position in the buffer is of one fill
 };
 
 void open_reader(LineReader& reader, int fd);
@@ -92,6 +94,24 @@ inline std::size_t peek_line_text(const LineReader& reader, std::string_view& te
 
 inline void skip_bytes(LineReader& reader, std::size_t length) {
     reader.begin += length;
+}
+
+// Where a text next occurs in what is left of the read buffer, so that the lines peeked
+// there are searched once per occurrence of the text, not once per line.
+struct BufferSearch {
+    std::string_view text;       // not empty, and without "\n"
+    const char* next = nullptr;  // the occurrence, or the buffer's end
+    std::size_t fills = SIZE_MAX;
+};
+
+void find_next_in_buffer(BufferSearch& search, const LineReader& reader, const char* from);
+
+// True when `search.text` occurs in `line`, a view that peek_line gave of the read buffer.
+inline bool peeked_line_has(BufferSearch& search, const LineReader& reader, std::string_view line) {
+    if (search.fills != reader.fills || search.next < line.data()) {
+        find_next_in_buffer(search, reader, line.data());
+    }
+    return search.next < line.data() + line.size();
 }
 
 // Hands `line` back so that the next read_line delivers it again (one line of look-ahead).

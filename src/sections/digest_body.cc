@@ -1,5 +1,6 @@
 #include "sections/digest_body.h"
 
+#include "markup/bullet.h"
 #include "sections/faq_layout.h"
 #include "sections/line_markup.h"
 
@@ -63,11 +64,24 @@ void write_subject_heading(Writer& out, std::string_view line, const Settings& s
     write_char(out, '\n');
 }
 
-// True when `line`, as it lies in the read buffer with its "\n", is an ordinary body line
-// that the rewrites leave as it is: the page gets it as it stands.
-bool is_plain_line(std::string_view line, const Settings& settings, bool expect_subject) {
-    return body_line_kind(line, settings, expect_subject) == BodyLine::Ordinary &&
-           needs_no_rewrite(line.substr(0, line.size() - 1), settings.bullet, settings);
+// What the body pass looks at again and again, made once.
+struct BodyTests {
+    TurningBytes turning;
+    BufferSearch at_sign{"@"};
+    BufferSearch url_separator{"://"};
+};
+
+// True when `line`, as peek_line gave it with its "\n", is an ordinary body line that the
+// rewrites leave as it is: the page gets it as it stands. The linkers change nothing in a
+// line without an at sign or a "://".
+bool is_plain_line(std::string_view line, const LineReader& faq, const Settings& settings,
+                   bool expect_subject, BodyTests& tests) {
+    return !(may_turn(tests.turning, line) &&
+             body_line_kind(line, settings, expect_subject) != BodyLine::Ordinary) &&
+           !(settings.bullet.first &&
+             bullet_applies(line.substr(0, line.size() - 1), *settings.bullet.first)) &&
+           !(settings.link_mailto && peeked_line_has(tests.at_sign, faq, line)) &&
+           !(settings.link_url && peeked_line_has(tests.url_separator, faq, line));
 }
 
 void write_icon_line(Writer& out, const Settings& settings) {
@@ -96,26 +110,55 @@ BodyLine body_line_kind(std::string_view line, const Settings& settings, bool ex
     return BodyLine::Ordinary;
 }
 
+TurningBytes turning_bytes(const Settings& settings) {
+    TurningBytes turning;
+    for (char c : BODY_TURNING_BYTES) {
+        turning.bytes[static_cast<unsigned char>(c)] = true;
+    }
+    if (settings.rule.first) {
+        if (settings.rule.first->empty()) {
+            turning.every_line = true;
+        } else {
+            turning.bytes[static_cast<unsigned char>(settings.rule.first->front())] = true;
+        }
+    }
+    return turning;
+}
+
 BodyEnd write_digest_body(LineReader& faq, std::string& line, std::string& scratch, Writer& out,
                           const Settings& settings, const TocTable& toc, SectionStats& stats) {
     BodyEnd body_end;
     std::string look_ahead;
     bool expect_subject = true;
     std::size_t headings = 0;  // subject headings so far
+    BodyTests tests;
+    tests.turning = turning_bytes(settings);
+    std::string_view plain;  // plain lines in the read buffer, not yet written
     if (settings.body_html.first) {
         write_line(out, *settings.body_html.first);
     }
     for (;;) {
         // Most lines go to the page as they stand: straight from the read buffer.
-        std::string_view plain;
-        if (peek_line(faq, plain) && is_plain_line(plain, settings, expect_subject)) {
-            skip_line(faq, plain);
-            ++stats.body_lines;
+        std::string_view peeked;
+        if (peek_line(faq, peeked)) {
+            skip_line(faq, peeked);
+            if (is_plain_line(peeked, faq, settings, expect_subject, tests)) {
+                ++stats.body_lines;
+                // The plain lines in a row lie in the buffer end to end: one copy for all.
+                plain = std::string_view(plain.empty() ? peeked.data() : plain.data(),
+                                         plain.size() + peeked.size());
+                continue;
+            }
             write_text(out, plain);
-            continue;
-        }
-        if (!read_line(faq, line)) {
-            break;
+            plain = {};
+            line.assign(peeked);
+        } else {
+            // Before the buffer is read again.
+            write_text(out, plain);
+            plain = {};
+            if (!read_line(faq, line)) {
+                break;
+            }
         }
         BodyLine kind = body_line_kind(line, settings, expect_subject);
         if (kind == BodyLine::Rule) {

@@ -12,6 +12,7 @@
 // and after each separator; a subject line makes it no longer due.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,20 @@ struct BodyEnd {
 enum class BodyLine { Ordinary, Rule, EndOfDigest, Subject, Separator };
 
 BodyLine body_line_kind(std::string_view line, const Settings& settings, bool expect_subject);
+
+// The first bytes of the lines that body_line_kind may find other than ordinary, so that a
+// pass can dismiss the others by one look.
+struct TurningBytes {
+    std::array<bool, 256> bytes{};
+    bool every_line = false;  // an empty RULE marker: every body line is a rule line
+};
+
+TurningBytes turning_bytes(const Settings& settings);
+
+inline bool may_turn(const TurningBytes& turning, std::string_view line) {
+    return turning.every_line ||
+           (!line.empty() && turning.bytes[static_cast<unsigned char>(line.front())]);
+}
 
 // Writes the body between the body_html lines.
 BodyEnd write_digest_body(LineReader& faq, std::string& line, std::string& scratch, Writer& out,

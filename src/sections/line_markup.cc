@@ -15,13 +15,6 @@ bool replace_rule_line(Writer& out, std::string_view line, const StringPair& rul
     return true;
 }
 
-bool needs_no_rewrite(std::string_view line, const StringPair& bullet, const Settings& settings) {
-    // The linkers look for these bytes first and change nothing without them.
-    return !(bullet.first && bullet_applies(line, *bullet.first)) &&
-           !(settings.link_mailto && line.find('@') != std::string_view::npos) &&
-           !(settings.link_url && line.find(':') != std::string_view::npos);
-}
-
 void rewrite_inline(std::string& line, const StringPair& bullet, const Settings& settings,
                     std::string& scratch) {
     if (bullet.first) {

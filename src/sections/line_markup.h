@@ -13,10 +13,6 @@ namespace digweave {
 // place and returns true.
 bool replace_rule_line(Writer& out, std::string_view line, const StringPair& rule);
 
-// True when no inline rewrite can change the line: no bullet marker where it counts, and
-// no at sign or colon for the links that are on.
-bool needs_no_rewrite(std::string_view line, const StringPair& bullet, const Settings& settings);
-
 // The inline rewrites in their fixed order: bullet (when `bullet.first` is set), mail
 // links, URL links (each when its flag is set).
 void rewrite_inline(std::string& line, const StringPair& bullet, const Settings& settings,

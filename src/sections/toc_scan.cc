@@ -1,6 +1,5 @@
 #include "sections/toc_scan.h"
 
-#include <array>
 #include <vector>
 
 #include "sections/digest_body.h"
@@ -32,23 +31,14 @@ struct TocScan {
     bool kept_all = true;
     std::size_t kept_before = 0;  // the second pass: the headings the first one kept
     std::size_t entry_bytes = 0;
-    bool every_line = false;          // an empty RULE marker: every body line is a rule line
-    std::array<bool, 256> turning{};  // first bytes of the lines that can matter
+    TurningBytes turning;
 };
 
 void start_scan(TocScan& scan, const Settings& settings, bool collect) {
     scan.collect = collect;
     scan.stage = settings.preamble == SectionMode::NotPresent ? Stage::Body : Stage::Preamble;
-    for (char c : BODY_TURNING_BYTES) {
-        scan.turning[static_cast<unsigned char>(c)] = true;
-    }
-    if (settings.rule.first) {
-        if (settings.rule.first->empty()) {
-            scan.every_line = true;
-        } else {
-            scan.turning[static_cast<unsigned char>(settings.rule.first->front())] = true;
-        }
-    }
+    // The preamble's end line and separators begin with a hyphen, a turning byte too.
+    scan.turning = turning_bytes(settings);
 }
 
 bool has_room(const TocScan& scan, std::string_view heading, const TocTable& toc) {
@@ -139,8 +129,8 @@ void scan_line(TocScan& scan, std::string_view text, const Settings& settings, T
 // A line that changes nothing: no collector's count runs, the body's course goes on as it
 // was, and its first byte starts no line that matters.
 bool passes_unseen(const TocScan& scan, std::string_view text) {
-    return scan.until_subject == 0 && !scan.drop_next && !scan.after_end_of && !scan.every_line &&
-           (text.empty() || !scan.turning[static_cast<unsigned char>(text.front())]);
+    return scan.until_subject == 0 && !scan.drop_next && !scan.after_end_of &&
+           !may_turn(scan.turning, text);
 }
 
 void scan_faq(LineReader& faq, std::string& line, const Settings& settings, TocTable& toc,

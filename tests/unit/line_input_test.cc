@@ -183,6 +183,39 @@ TEST(ReadLine, PeekedLinesAreTheLinesRead) {
     }
 }
 
+// Searching the buffer once per occurrence finds, for every peeked line, what searching
+// that line finds; lines read without peeking are not asked about.
+TEST(ReadLine, BufferSearchAgreesWithSearchingEachLine) {
+    const std::string filler(READ_CHUNK - 4, 'x');
+    const std::string texts[] = {
+        "",
+        "a://b\nno\n:/\n://\nx:/:// y\n\n",
+        "a@b\n@\nnone\nlast@",
+        filler + ":/\n/x\n://\n",  // a candidate cut off by the buffer's end
+        filler + "\n" + "://\nsecond fill://\nno\n",
+        "p\r\nq://\r\n",
+    };
+    for (std::string_view pattern : {std::string_view("://"), std::string_view("@")}) {
+        for (const std::string& text : texts) {
+            LineReader reader;
+            open_memory_reader(reader, text);
+            BufferSearch search{pattern};
+            std::string line;
+            for (;;) {
+                std::string_view peeked;
+                if (peek_line(reader, peeked)) {
+                    EXPECT_EQ(peeked_line_has(search, reader, peeked),
+                              peeked.find(pattern) != std::string_view::npos)
+                        << pattern << " in " << peeked.substr(0, 40);
+                    skip_line(reader, peeked);
+                } else if (!read_line(reader, line)) {
+                    break;
+                }
+            }
+        }
+    }
+}
+
 TEST(ReadLine, WithPrefixTakesTheHandedBackLine) {
     LineReader reader;
     open_memory_reader(reader, "---a\n---b\n");
