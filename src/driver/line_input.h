@@ -61,24 +61,6 @@ inline std::size_t buffered_line_length(const LineReader& reader) {
     return static_cast<std::size_t>(static_cast<const char*>(newline) - start) + 1;
 }
 
-// The next line where it lies in the read buffer, its "\n" included, when it lies there
-// whole and read_line would deliver it as it stands (it does not end in CR LF, and no line
-// was handed back); false otherwise, and then read_line takes it. Nothing is consumed: the
-// view lasts until the next read, and skip_line takes the line.
-inline bool peek_line(const LineReader& reader, std::string_view& line) {
-    std::size_t length = buffered_line_length(reader);
-    const char* start = reader.buffer.get() + reader.begin;
-    if (length == 0 || (length >= 2 && start[length - 2] == '\r')) {
-        return false;
-    }
-    line = std::string_view(start, length);
-    return true;
-}
-
-inline void skip_line(LineReader& reader, std::string_view line) {
-    reader.begin += line.size();
-}
-
 // The next line as read_line would deliver it, its line end ("\n" or CR LF) cut, when it lies
 // whole in the read buffer: returns the bytes it takes there, for skip_bytes, or 0 when
 // read_line must take it.
@@ -106,7 +88,7 @@ struct BufferSearch {
 
 void find_next_in_buffer(BufferSearch& search, const LineReader& reader, const char* from);
 
-// True when `search.text` occurs in `line`, a view that peek_line gave of the read buffer.
+// True when `search.text` occurs in `line`, a view that peek_line_text gave of the buffer.
 inline bool peeked_line_has(BufferSearch& search, const LineReader& reader, std::string_view line) {
     if (search.fills != reader.fills || search.next < line.data()) {
         find_next_in_buffer(search, reader, line.data());

@@ -71,17 +71,16 @@ struct BodyTests {
     BufferSearch url_separator{"://"};
 };
 
-// True when `line`, as peek_line gave it with its "\n", is an ordinary body line that the
-// rewrites leave as it is: the page gets it as it stands. The linkers change nothing in a
-// line without an at sign or a "://".
-bool is_plain_line(std::string_view line, const LineReader& faq, const Settings& settings,
+// True when `text`, a line as peek_line_text gave it from the read buffer, is an ordinary
+// body line that the rewrites leave as it is: the page gets it as it stands. The linkers
+// change nothing in a line without an at sign or a "://".
+bool is_plain_line(std::string_view text, const LineReader& faq, const Settings& settings,
                    bool expect_subject, BodyTests& tests) {
-    return !(may_turn(tests.turning, line) &&
-             body_line_kind(line, settings, expect_subject) != BodyLine::Ordinary) &&
-           !(settings.bullet.first &&
-             bullet_applies(line.substr(0, line.size() - 1), *settings.bullet.first)) &&
-           !(settings.link_mailto && peeked_line_has(tests.at_sign, faq, line)) &&
-           !(settings.link_url && peeked_line_has(tests.url_separator, faq, line));
+    return !(may_turn(tests.turning, text) &&
+             body_line_kind(text, settings, expect_subject) != BodyLine::Ordinary) &&
+           !(settings.bullet.first && bullet_applies(text, *settings.bullet.first)) &&
+           !(settings.link_mailto && peeked_line_has(tests.at_sign, faq, text)) &&
+           !(settings.link_url && peeked_line_has(tests.url_separator, faq, text));
 }
 
 void write_icon_line(Writer& out, const Settings& settings) {
@@ -139,19 +138,27 @@ BodyEnd write_digest_body(LineReader& faq, std::string& line, std::string& scrat
     }
     for (;;) {
         // Most lines go to the page as they stand: straight from the read buffer.
-        std::string_view peeked;
-        if (peek_line(faq, peeked)) {
-            skip_line(faq, peeked);
-            if (is_plain_line(peeked, faq, settings, expect_subject, tests)) {
+        std::string_view text;
+        if (std::size_t length = peek_line_text(faq, text); length != 0) {
+            skip_bytes(faq, length);
+            bool as_it_stands = (length == text.size() + 1);  // not ended by CR LF
+            if (is_plain_line(text, faq, settings, expect_subject, tests)) {
                 ++stats.body_lines;
-                // The plain lines in a row lie in the buffer end to end: one copy for all.
-                plain = std::string_view(plain.empty() ? peeked.data() : plain.data(),
-                                         plain.size() + peeked.size());
+                if (as_it_stands) {
+                    // Plain lines in a row lie in the buffer end to end: one copy for all.
+                    plain = std::string_view(plain.empty() ? text.data() : plain.data(),
+                                             plain.size() + length);
+                } else {
+                    write_text(out, plain);
+                    plain = {};
+                    write_line(out, text);
+                }
                 continue;
             }
             write_text(out, plain);
             plain = {};
-            line.assign(peeked);
+            line.assign(text);
+            line.push_back('\n');
         } else {
             // Before the buffer is read again.
             write_text(out, plain);

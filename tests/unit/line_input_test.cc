@@ -150,7 +150,7 @@ TEST(ReadLine, WithPrefixFindsWhatTestingEachLineFinds) {
     }
 }
 
-// Lines taken by peek_line and skip_line where it can, by read_line otherwise: the same
+// Lines taken by peek_line_text and skip_bytes where it can, by read_line otherwise: the same
 // lines as read_line alone gives.
 TEST(ReadLine, PeekedLinesAreTheLinesRead) {
     const std::string filler(READ_CHUNK - 3, 'x');
@@ -170,9 +170,9 @@ TEST(ReadLine, PeekedLinesAreTheLinesRead) {
         std::string line;
         for (;;) {
             std::string_view peeked;
-            if (peek_line(reader, peeked)) {
-                lines.emplace_back(peeked);
-                skip_line(reader, peeked);
+            if (std::size_t length = peek_line_text(reader, peeked); length != 0) {
+                lines.push_back(std::string(peeked) + "\n");
+                skip_bytes(reader, length);
             } else if (read_line(reader, line)) {
                 lines.push_back(line);
             } else {
@@ -203,11 +203,11 @@ TEST(ReadLine, BufferSearchAgreesWithSearchingEachLine) {
             std::string line;
             for (;;) {
                 std::string_view peeked;
-                if (peek_line(reader, peeked)) {
+                if (std::size_t length = peek_line_text(reader, peeked); length != 0) {
                     EXPECT_EQ(peeked_line_has(search, reader, peeked),
                               peeked.find(pattern) != std::string_view::npos)
                         << pattern << " in " << peeked.substr(0, 40);
-                    skip_line(reader, peeked);
+                    skip_bytes(reader, length);
                 } else if (!read_line(reader, line)) {
                     break;
                 }
