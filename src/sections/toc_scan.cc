@@ -1,5 +1,6 @@
 #include "sections/toc_scan.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "sections/digest_body.h"
@@ -17,17 +18,28 @@ enum class Stage { Preamble, Body, AfterBody };
 // finds the anchors of the rest, so that memory grows with the table alone.
 constexpr std::size_t KEPT_SLACK = std::size_t{64} * 1024;
 
+constexpr std::size_t WHOLE_LINE = SIZE_MAX;
+
+// A heading kept for its lookup. Most often the rest of its line is the subject that the
+// same line gave the table: then only the bytes before it are kept, and the entry's slot.
+struct KeptHeading {
+    std::size_t end = 0;  // where its bytes end in TocScan::kept
+    std::size_t slot = WHOLE_LINE;
+};
+
 // What the pass knows of the FAQ up to the line in hand.
 struct TocScan {
     bool collect = true;  // false: the second pass, for the headings that were not kept
     Stage stage = Stage::Preamble;
     std::size_t until_subject = 0;  // lines to go to the one that may hold a subject; 0: none
     bool expect_subject = true;
-    bool drop_next = false;     // the line after a separator, which the body drops unseen
-    bool after_end_of = false;  // the line before began "End Of "
-    std::size_t headings = 0;   // the body's subject headings so far
-    std::string kept;           // heading lines, newline cut, end to end
-    std::vector<std::size_t> kept_ends;
+    bool drop_next = false;              // the line after a separator, which the body drops unseen
+    bool after_end_of = false;           // the line before began "End Of "
+    std::size_t headings = 0;            // the body's subject headings so far
+    std::size_t line_slot = WHOLE_LINE;  // the entry the line in hand gave, if any
+    std::size_t line_subject = 0;        // and where its subject begins in the line
+    std::string kept;                    // the kept headings' bytes, end to end
+    std::vector<KeptHeading> kept_headings;
     bool kept_all = true;
     std::size_t kept_before = 0;  // the second pass: the headings the first one kept
     std::size_t entry_bytes = 0;
@@ -41,9 +53,10 @@ void start_scan(TocScan& scan, const Settings& settings, bool collect) {
     scan.turning = turning_bytes(settings);
 }
 
-bool has_room(const TocScan& scan, std::string_view heading, const TocTable& toc) {
+bool has_room(const TocScan& scan, std::size_t bytes, const TocTable& toc) {
     std::size_t table = scan.entry_bytes + toc.entries.size() * SUBJECT_LINE_PREFIX.size();
-    return scan.kept.size() + heading.size() <= 2 * table + KEPT_SLACK;
+    std::size_t taken = scan.kept.size() + scan.kept_headings.size() * sizeof(KeptHeading);
+    return taken + bytes + sizeof(KeptHeading) <= 2 * table + KEPT_SLACK;
 }
 
 void mark_anchor(TocTable& toc, const std::optional<TocMatch>& match) {
@@ -55,9 +68,11 @@ void mark_anchor(TocTable& toc, const std::optional<TocMatch>& match) {
 void take_heading(TocScan& scan, std::string_view heading, TocTable& toc) {
     std::size_t number = scan.headings++;
     if (scan.collect) {
-        if (scan.kept_all && has_room(scan, heading, toc)) {
-            scan.kept.append(heading);
-            scan.kept_ends.push_back(scan.kept.size());
+        std::string_view bytes =
+            scan.line_slot == WHOLE_LINE ? heading : heading.substr(0, scan.line_subject);
+        if (scan.kept_all && has_room(scan, bytes.size(), toc)) {
+            scan.kept.append(bytes);
+            scan.kept_headings.push_back(KeptHeading{scan.kept.size(), scan.line_slot});
         } else {
             scan.kept_all = false;
         }
@@ -99,14 +114,19 @@ void follow_body(TocScan& scan, std::string_view text, const Settings& settings,
 
 // One line, its line end cut, for the collector and for the section it lies in.
 void scan_line(TocScan& scan, std::string_view text, const Settings& settings, TocTable& toc) {
+    scan.line_slot = WHOLE_LINE;
     if (scan.collect) {
         if (scan.until_subject != 0) {
             // The line right after a separator is passed over; the subject stands on the next.
             if (--scan.until_subject == 0 && has_prefix_nocase(text, SUBJECT_KEYWORD)) {
-                std::string_view subject =
-                    text.substr(skip_white_space(text, SUBJECT_KEYWORD.size()));
-                scan.entry_bytes += subject.size();
-                add_toc_entry(toc, subject);
+                std::size_t begin = skip_white_space(text, SUBJECT_KEYWORD.size());
+                std::size_t slots = toc.entries.size();
+                add_toc_entry(toc, text.substr(begin));
+                if (toc.entries.size() > slots) {
+                    scan.entry_bytes += text.size() - begin;
+                    scan.line_slot = slots;
+                    scan.line_subject = begin;
+                }
             }
         } else if (has_prefix_exact(text, SEPARATOR_PREFIX)) {
             scan.until_subject = 2;
@@ -170,19 +190,25 @@ void collect_toc(LineReader& faq, std::string& line, const Settings& settings, T
         return;
     }
     toc.anchored.assign(toc.entries.size(), false);
-    toc.heading_matches.reserve(scan.kept_ends.size());
+    toc.heading_matches.reserve(scan.kept_headings.size());
     std::size_t begin = 0;
-    for (std::size_t end : scan.kept_ends) {
-        std::optional<TocMatch> match =
-            find_toc_entry(std::string_view(scan.kept).substr(begin, end - begin), toc);
+    for (const KeptHeading& heading : scan.kept_headings) {
+        std::string_view bytes = std::string_view(scan.kept).substr(begin, heading.end - begin);
+        begin = heading.end;
+        if (heading.slot != WHOLE_LINE) {
+            // The entry is the rest of the line folded, and the lookup folds the line anyway.
+            line.assign(bytes);
+            line += toc.entries[heading.slot];
+            bytes = line;
+        }
+        std::optional<TocMatch> match = find_toc_entry(bytes, toc);
         toc.heading_matches.push_back(match);
         mark_anchor(toc, match);
-        begin = end;
     }
     if (scan.kept_all) {
         return;
     }
-    std::size_t kept = scan.kept_ends.size();
+    std::size_t kept = scan.kept_headings.size();
     scan = TocScan{};
     if (!rewind_reader(faq)) {
         return;

@@ -210,7 +210,8 @@ struct AnchorCase {
     std::string body;  // after the preamble "intro" and its end line
     Texts entries;
     std::vector<bool> anchored;
-    std::vector<std::optional<std::size_t>> heading_slots;  // by heading: the slot it matched
+    // By heading: the slot it matched, and where in its line.
+    std::vector<std::optional<std::pair<std::size_t, std::size_t>>> heading_matches;
 };
 
 // The anchors are what write_digest_body will write: headings only where a subject is due,
@@ -224,43 +225,49 @@ TEST(CollectToc, FindsTheAnchorsTheBodyWillWrite) {
          "\nSubject: One\nA.\n" + sep + "\nSubject: Two\n",
          {"ONE", "TWO"},
          {true, true},
-         {0, 1}},
+         {{{0, 9}}, {{1, 9}}}},
         {"a TAB after the keyword is no heading", "\nSubject:\tOne\n", {"ONE"}, {false}, {}},
         {"subject behind the end of the digest",
          "\nSubject: One\n" + stars + sep + "\nSubject: Two\n",
          {"ONE", "TWO"},
          {true, false},
-         {0}},
+         {{{0, 9}}}},
         {"an End Of line without its stars ends nothing",
          "\nSubject: One\nEnd Of it\nmore\n" + sep + "\nSubject: Two\n",
          {"ONE", "TWO"},
          {true, true},
-         {0, 1}},
+         {{{0, 9}}, {{1, 9}}}},
         {"the line after the End Of line is still a body line",
          "\nSubject: One\nEnd Of it\n" + sep + "\nSubject: Two\n",
          {"ONE", "TWO"},
          {true, true},
-         {0, 1}},
+         {{{0, 9}}, {{1, 9}}}},
         {"a lower slot's text in the heading",
          "\nSubject: One\n" + sep + "\nSubject: One more\n",
          {"ONE", "ONE MORE"},
          {true, false},
-         {0, 0}},
+         {{{0, 9}}, {{0, 9}}}},
         {"a subject line while none is due is text",
          "\nSubject: One\nSubject: Two\n",
          {"ONE"},
          {true},
-         {0}},
+         {{{0, 9}}}},
         {"no subject after the separator: the next subject line is the heading",
          "\nSubject: One\n" + sep + "\nDate: x\nSubject: Late\n",
          {"ONE"},
          {true},
-         {0, std::nullopt}},
+         {{{0, 9}}, std::nullopt}},
+        {"an entry found in the keyword, letter case aside",
+         "\nSUBJECT: subject\n",
+         {"SUBJECT"},
+         {true},
+         {{{0, 0}}}},
+        {"a subject after a TAB and blanks", "\nSubject: \t One\n", {"ONE"}, {true}, {{{0, 11}}}},
         {"CR LF line ends",
          "\r\nSubject: One\r\n" + sep + "\r\nSubject: Two\r\n",
          {"ONE", "TWO"},
          {true, true},
-         {0, 1}},
+         {{{0, 9}}, {{1, 9}}}},
     };
     for (const AnchorCase& c : cases) {
         std::string faq = "intro\n" + end + c.body;
@@ -271,11 +278,12 @@ TEST(CollectToc, FindsTheAnchorsTheBodyWillWrite) {
         collect_toc(reader, line, digest_settings(), toc);
         EXPECT_EQ(toc.entries, c.entries) << c.name;
         EXPECT_EQ(toc.anchored, c.anchored) << c.name;
-        std::vector<std::optional<std::size_t>> slots;
+        std::vector<std::optional<std::pair<std::size_t, std::size_t>>> matches;
         for (const std::optional<TocMatch>& match : toc.heading_matches) {
-            slots.push_back(match ? std::optional<std::size_t>(match->slot) : std::nullopt);
+            matches.push_back(match ? std::optional(std::pair(match->slot, match->offset))
+                                    : std::nullopt);
         }
-        EXPECT_EQ(slots, c.heading_slots) << c.name;
+        EXPECT_EQ(matches, c.heading_matches) << c.name;
     }
 }
 
