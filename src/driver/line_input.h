@@ -131,8 +131,11 @@ inline void strip_newline(std::string& line) {
 
 // Both prefix tests look at the first byte before anything else: most lines fail there.
 inline bool has_prefix_exact(std::string_view line, std::string_view prefix) {
-    return prefix.empty() || (line.size() >= prefix.size() && line[0] == prefix[0] &&
-                              std::memcmp(line.data(), prefix.data(), prefix.size()) == 0);
+    if (prefix.empty()) {
+        return true;
+    }
+    return line.size() >= prefix.size() && line[0] == prefix[0] &&
+           std::memcmp(line.data(), prefix.data(), prefix.size()) == 0;
 }
 
 // has_prefix_nocase past the first byte; `line` is at least as long as `text`.
@@ -140,9 +143,11 @@ bool has_prefix_nocase_rest(std::string_view line, std::string_view text);
 
 // True when `line` begins with `text`, ASCII letter case aside.
 inline bool has_prefix_nocase(std::string_view line, std::string_view text) {
-    return text.empty() ||
-           (line.size() >= text.size() && fold_lower(line[0]) == fold_lower(text[0]) &&
-            has_prefix_nocase_rest(line, text));
+    if (text.empty()) {
+        return true;
+    }
+    return line.size() >= text.size() && fold_lower(line[0]) == fold_lower(text[0]) &&
+           has_prefix_nocase_rest(line, text);
 }
 
 inline bool has_colon(std::string_view line) {
