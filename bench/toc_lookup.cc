@@ -60,20 +60,19 @@ bool load(const char* path, Workload& work) {
 
 // Each round builds into fresh pages, as the program's one build does.
 void build(benchmark::State& state, const Workload& work) {
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         TocAutomaton automaton;
         digweave::build_toc_automaton(automaton, work.entries);
         benchmark::DoNotOptimize(automaton.lengths.data());
         benchmark::ClobberMemory();
     }
-    state.counters["entries"] = static_cast<double>(work.entries.size());
 }
 
 void lookup(benchmark::State& state, const Workload& work) {
     TocAutomaton automaton;
     digweave::build_toc_automaton(automaton, work.entries);
     std::size_t found = 0;
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         for (const std::string& line : work.lines) {
             std::optional<digweave::TocMatch> match =
                 digweave::find_in_toc_automaton(automaton, line);
@@ -82,7 +81,6 @@ void lookup(benchmark::State& state, const Workload& work) {
         benchmark::DoNotOptimize(found);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(work.lines.size()));
-    state.counters["lines"] = static_cast<double>(work.lines.size());
 }
 
 }  // namespace

@@ -68,9 +68,9 @@ struct TocView {
 };
 
 TocView view_of(const TocAutomaton& automaton) {
-    return TocView{automaton.from_root.data(),   automaton.nodes.get(),
-                   automaton.fail.get(),         automaton.branches.data(),
-                   automaton.branches.size(),    automaton.child_bytes.data(),
+    return TocView{automaton.from_root.data(), automaton.nodes.get(),
+                   automaton.fail.get(),       automaton.branches.data(),
+                   automaton.branches.size(),  automaton.child_bytes.data(),
                    automaton.children.data()};
 }
 
@@ -186,6 +186,16 @@ std::uint32_t try_link(const TocLinking& linking, std::uint32_t state) {
     return ROOT;
 }
 
+// Links the states after `state`, which is linked, along its entry's own states while they
+// can be: a state that waited for another is most often one of two entries' states in step,
+// the later one's next state is needed next.
+void link_ahead(const TocLinking& linking, std::uint32_t state) {
+    while ((linking.nodes[state] & FIRST_CHILD) != 0 && (linking.link[state + 1] & PENDING) != 0 &&
+           try_link(linking, state + 1) == ROOT) {
+        ++state;
+    }
+}
+
 // Failure links in the order of the states, which walks the arrays forwards; `link` holds
 // each state's parent, marked PENDING, until its link replaces it. A state's parent comes
 // before it; a state that needs a later one (always a shallower one) has it linked first.
@@ -199,23 +209,30 @@ void link_failures(TocAutomaton& automaton, std::uint32_t* link,
         link[child] = ROOT;
     }
     std::vector<std::uint32_t> waiting;
-    for (std::size_t state = 1; state < automaton.state_count; ++state) {
+    for (std::uint32_t state = 1; state < automaton.state_count; ++state) {
         std::uint32_t parent = link[state];
         if ((parent & PENDING) == 0) {
             continue;
         }
         parent &= ~PENDING;
-        // Most often the parent links to the root: the root's edge decides.
-        if (link[parent] == ROOT) {
-            set_link(linking, static_cast<std::uint32_t>(state),
-                     automaton.from_root[byte_of(nodes[state])]);
+        // Most often the parent links to the root, and the root's edge decides; or the
+        // parent's link goes on by its first child, as it does where two entries agree.
+        std::uint32_t from = link[parent];
+        unsigned char byte = byte_of(nodes[state]);
+        if (from == ROOT) {
+            set_link(linking, state, automaton.from_root[byte]);
             continue;
         }
-        std::uint32_t needed = try_link(linking, static_cast<std::uint32_t>(state));
+        if ((nodes[from] & FIRST_CHILD) != 0 && byte_of(nodes[from + 1]) == byte &&
+            (link[from + 1] & PENDING) == 0) {
+            set_link(linking, state, from + 1);
+            continue;
+        }
+        std::uint32_t needed = try_link(linking, state);
         if (needed == ROOT) {
             continue;
         }
-        waiting.assign({static_cast<std::uint32_t>(state), needed});
+        waiting.assign({state, needed});
         while (!waiting.empty()) {
             std::uint32_t current = waiting.back();
             if ((link[current] & PENDING) == 0) {
@@ -223,10 +240,13 @@ void link_failures(TocAutomaton& automaton, std::uint32_t* link,
                 continue;
             }
             needed = try_link(linking, current);
-            if (needed == ROOT) {
-                waiting.pop_back();
-            } else {
+            if (needed != ROOT) {
                 waiting.push_back(needed);
+                continue;
+            }
+            waiting.pop_back();
+            if (current != state) {
+                link_ahead(linking, current);
             }
         }
     }
@@ -421,7 +441,8 @@ void build_toc_automaton(TocAutomaton& automaton, const std::vector<std::string>
             path.pop_back();
         }
         close_branches(branches, depth, automaton);
-        std::uint32_t end = path.back().first + static_cast<std::uint32_t>(depth - path.back().depth);
+        std::uint32_t end =
+            path.back().first + static_cast<std::uint32_t>(depth - path.back().depth);
         if (depth < entry.size()) {
             std::uint32_t parent = end;
             auto first = static_cast<std::uint32_t>(count);
@@ -445,8 +466,8 @@ void build_toc_automaton(TocAutomaton& automaton, const std::vector<std::string>
                 nodes[first + i] = static_cast<unsigned char>(entry[depth + i]) | FIRST_CHILD;
                 link[first + i] = static_cast<std::uint32_t>(first + i - 1) | PENDING;
             }
-            nodes[first + added - 1] &= ~FIRST_CHILD;
             link[first] = parent | PENDING;
+            nodes[first + added - 1] &= ~FIRST_CHILD;
             path.push_back(Run{depth + 1, first});
             count += added;
             end = static_cast<std::uint32_t>(count - 1);
@@ -479,19 +500,21 @@ std::optional<TocMatch> find_in_toc_automaton(const TocAutomaton& automaton,
     std::uint32_t best = (view.nodes[ROOT] & OUTPUT) != 0 ? lowest_slot[0] : NO_TOC_SLOT;
     std::size_t best_end = 0;
     std::uint32_t state = ROOT;
+    std::uint16_t node = view.nodes[ROOT];
     for (std::size_t i = 0; i < line.size() && best != 0; ++i) {
         auto byte = static_cast<unsigned char>(fold_upper(line[i]));
-        std::uint16_t node = view.nodes[state];
         // At the root most bytes lead nowhere; along an entry's own states the next one is
         // the child.
         if (state == ROOT) {
             state = view.from_root[byte];
+            node = view.nodes[state];
         } else if ((node & FIRST_CHILD) != 0 && byte_of(view.nodes[state + 1]) == byte) {
-            ++state;
+            node = view.nodes[++state];
         } else {
             state = step(view, state, byte);
+            node = view.nodes[state];
         }
-        if ((view.nodes[state] & OUTPUT) != 0 && state != ROOT) {
+        if ((node & OUTPUT) != 0 && state != ROOT) {
             std::uint32_t slot = lowest_slot[output_index(automaton, state)];
             if (slot < best) {
                 best = slot;

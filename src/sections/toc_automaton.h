@@ -22,7 +22,8 @@ struct TocMatch {
     std::size_t length = 0;  // the entry's length
 };
 
-// The arrays by state are allocated with malloc's kin, so that they can ask for huge pages.
+// The arrays by state come from the C allocator, so that they can be asked to lie in huge
+// pages.
 struct FreeMemory {
     void operator()(void* memory) const noexcept { std::free(memory); }
 };
@@ -51,7 +52,8 @@ struct TocAutomaton {
     // By state: the byte on the edge from its parent, and above it whether the next state is
     // its first child, whether it has more, and whether an entry ends in it or a suffix.
     std::unique_ptr<std::uint16_t[], FreeMemory> nodes;
-    std::unique_ptr<std::uint32_t[], FreeMemory> fail;   // by state: the longest proper suffix that is a state
+    // By state: the longest proper suffix that is a state.
+    std::unique_ptr<std::uint32_t[], FreeMemory> fail;
     // The children after the first, one parent's after another's, found through `branches`
     // (open addressing by parent): siblings lie far apart in the arrays, these do not.
     std::vector<TocBranch> branches;
