@@ -142,13 +142,17 @@ void mark_output(std::uint16_t* nodes, TocOutputBlock* blocks, std::size_t state
     blocks[state / BLOCK_STATES].bits |= std::uint64_t{1} << (state % BLOCK_STATES);
 }
 
+void inherit_output(const TocLinking& linking, std::uint32_t state) {
+    mark_output(linking.nodes, linking.output_blocks, state);
+    linking.inheritors->push_back(state);
+}
+
 // The state's failure link is `target`, which is linked: an entry that ends in it ends in
 // the state too. The root's own output (an empty entry) is where a search begins anyway.
-void set_link(const TocLinking& linking, std::uint32_t state, std::uint32_t target) {
+inline void set_link(const TocLinking& linking, std::uint32_t state, std::uint32_t target) {
     linking.link[state] = target;
     if (target != ROOT && (linking.nodes[target] & OUTPUT) != 0) {
-        mark_output(linking.nodes, linking.output_blocks, state);
-        linking.inheritors->push_back(state);
+        inherit_output(linking, state);
     }
 }
 
