@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cstring>
 #include <new>
 #include <numeric>
 
@@ -121,6 +122,35 @@ std::uint32_t step(const TocView& view, std::uint32_t state, unsigned char byte)
         state = view.fail[state];
     }
     return view.from_root[byte];
+}
+
+// Whether each of the four states after the current one (whose node `nodes` points at) is
+// the first child of the one before, none has OUTPUT, and their bytes are the four of
+// `text` folded: the nodes read as two 64-bit words, from the current one and from the next.
+bool along_four(const std::uint16_t* nodes, const char* text) {
+    constexpr std::uint64_t EACH = 0x0001000100010001ULL;
+    std::uint64_t here = 0;
+    std::uint64_t next = 0;
+    std::memcpy(&here, nodes, sizeof here);
+    if ((here & (EACH * FIRST_CHILD)) != EACH * FIRST_CHILD) {
+        return false;
+    }
+    std::memcpy(&next, nodes + 1, sizeof next);
+    if ((next & (EACH * OUTPUT)) != 0) {
+        return false;
+    }
+    // Letters folded four at a time: a byte below 128 from 'a' to 'z' loses 32.
+    constexpr std::uint32_t BYTES = 0x01010101U;
+    std::uint32_t four = 0;
+    std::memcpy(&four, text, sizeof four);
+    std::uint32_t low = four & (0x7FU * BYTES);
+    std::uint32_t lower = (low + (0x80U - 'a') * BYTES) & ~(low + (0x80U - 'z' - 1) * BYTES) &
+                          ~four & (0x80U * BYTES);
+    four -= lower >> 2U;
+    std::uint64_t spread = (four & 0xFFU) | (std::uint64_t{four & 0xFF00U} << 8U) |
+                           (std::uint64_t{four & 0xFF0000U} << 16U) |
+                           (std::uint64_t{four & 0xFF000000U} << 24U);
+    return (next & (EACH * 0xFFU)) == spread;
 }
 
 // A link that is still the state's parent: its failure link is not known yet.
@@ -508,12 +538,19 @@ std::optional<TocMatch> find_in_toc_automaton(const TocAutomaton& automaton,
     for (std::size_t i = 0; i < line.size() && best != 0; ++i) {
         auto byte = static_cast<unsigned char>(fold_upper(line[i]));
         // At the root most bytes lead nowhere; along an entry's own states the next one is
-        // the child.
+        // the child, and often so are the next four, where none of them ends an entry.
         if (state == ROOT) {
             state = view.from_root[byte];
             node = view.nodes[state];
         } else if ((node & FIRST_CHILD) != 0 && byte_of(view.nodes[state + 1]) == byte) {
             node = view.nodes[++state];
+            while ((node & OUTPUT) == 0 && i + 5 <= line.size() &&
+                   state + 4 < automaton.state_count &&
+                   along_four(view.nodes + state, line.data() + i + 1)) {
+                state += 4;
+                i += 4;
+                node = view.nodes[state];
+            }
         } else {
             state = step(view, state, byte);
             node = view.nodes[state];

@@ -68,16 +68,29 @@ std::string shown(std::string_view text) {
     return s + "\"";
 }
 
+struct LookupCase {
+    const char* name;
+    std::vector<std::string> entries;
+    std::string line;
+    Found expected;
+};
+
+// Each case through the table of contents, and its expectation against the slot-by-slot
+// search too.
+template <std::size_t N>
+void expect_cases(const LookupCase (&cases)[N]) {
+    for (const LookupCase& c : cases) {
+        TocTable toc = table_of(c.entries);
+        Found found = find_toc_entry(c.line, toc);
+        EXPECT_TRUE(same(found, c.expected)) << c.name << ": got " << described(found);
+        EXPECT_TRUE(same(naive_lookup(toc.entries, c.line), c.expected)) << c.name;
+    }
+}
+
 // Where one pass over the line could go wrong: overlapping, nested and repeated entries,
 // and matches that only a failure link reaches.
 TEST(FindTocEntry, OverlapsAndSuffixes) {
-    struct Case {
-        const char* name;
-        std::vector<std::string> entries;
-        std::string line;
-        Found expected;
-    };
-    const Case cases[] = {
+    const LookupCase cases[] = {
         {"lowest slot, though last in the line", {"A", "B", "C"}, "xx c b a", TocMatch{0, 7, 1}},
         {"leftmost occurrence overlapping a later one", {"ABA"}, "ababa", TocMatch{0, 0, 3}},
         {"lower slot inside a higher slot's occurrence",
@@ -104,12 +117,34 @@ TEST(FindTocEntry, OverlapsAndSuffixes) {
         {"a partial match at the line's end", {"ABC"}, "xab", std::nullopt},
         {"empty line", {"X"}, "", std::nullopt},
     };
-    for (const Case& c : cases) {
-        TocTable toc = table_of(c.entries);
-        Found found = find_toc_entry(c.line, toc);
-        EXPECT_TRUE(same(found, c.expected)) << c.name << ": got " << described(found);
-        EXPECT_TRUE(same(naive_lookup(toc.entries, c.line), c.expected)) << c.name;
-    }
+    expect_cases(cases);
+}
+
+// Along an entry's own states the line is read several bytes at a time: only ASCII letters
+// fold, whatever stands next to them, and no entry that ends on the way is passed over.
+TEST(FindTocEntry, AlongLongEntries) {
+    const LookupCase cases[] = {
+        {"a long entry in lower case", {"ABCDEFGHIJ"}, "xx abcdefghij", TocMatch{0, 3, 10}},
+        {"bytes of 128 and above do not fold",
+         {"Q\xC9\xC9\xC9\xC9\xC9"},
+         "q\xE9\xE9\xE9\xE9\xE9",
+         std::nullopt},
+        {"the byte before 'a', behind one of 128 and above",
+         {"Q\xE9@\xE9@\xE9@\xE9@Z"},
+         "q\xE9`\xE9`\xE9`\xE9`z",
+         std::nullopt},
+        {"the bytes around the letters stay", {"Q[Z{Z[Z{"}, "q[z{z[z{", TocMatch{0, 0, 8}},
+        {"'{' is no lower-case '['", {"Q[[[[Z"}, "q{{{{z", std::nullopt},
+        {"an entry that ends inside a longer one",
+         {"ABC", "ABCDEFGHIJ"},
+         "abcdefghij",
+         TocMatch{0, 0, 3}},
+        {"one that ends four bytes on",
+         {"ABCDEFG", "ABCDEFGHIJK"},
+         "abcdefghijk",
+         TocMatch{0, 0, 7}},
+    };
+    expect_cases(cases);
 }
 
 // The automaton on its own, against the slot-by-slot search: `entries` as given (folded,
