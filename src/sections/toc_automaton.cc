@@ -6,8 +6,6 @@
 #include <new>
 #include <numeric>
 
-#include <sys/mman.h>
-
 #include "driver/line_input.h"
 
 namespace digweave {
@@ -29,33 +27,6 @@ constexpr unsigned char byte_of(std::uint16_t node) {
 }
 
 constexpr std::size_t BLOCK_STATES = 64;
-
-constexpr std::size_t HUGE_PAGE = std::size_t{2} << 20U;
-
-// Room for `count` items, uninitialised, so that pages never written are never touched.
-// From a huge page up, in huge pages where the system offers them on request: a page fault
-// for each 2 MiB instead of each 4 KiB, and the scattered reads of linking and lookups miss
-// the address translation cache far less.
-template <typename T>
-std::unique_ptr<T[], FreeMemory> big_array(std::size_t count) {
-    std::size_t size = count * sizeof(T);
-    void* memory = nullptr;
-    if (size >= HUGE_PAGE) {
-        size = (size + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
-        memory = std::aligned_alloc(HUGE_PAGE, size);
-#ifdef MADV_HUGEPAGE
-        if (memory != nullptr) {
-            madvise(memory, size, MADV_HUGEPAGE);  // only advice: without it, small pages
-        }
-#endif
-    } else {
-        memory = std::malloc(size);
-    }
-    if (memory == nullptr) {
-        throw std::bad_alloc();
-    }
-    return std::unique_ptr<T[], FreeMemory>(static_cast<T*>(memory));
-}
 
 // The arrays of an automaton as plain pointers, for the loops that step through it.
 struct TocView {
@@ -449,8 +420,8 @@ void build_toc_automaton(TocAutomaton& automaton, const std::vector<std::string>
 
     // Room for the most states there can be, left uninitialised: the pages that shared
     // prefixes leave unused are never touched.
-    automaton.nodes = big_array<std::uint16_t>(total + 1);
-    automaton.fail = big_array<std::uint32_t>(total + 1);
+    automaton.nodes.reset(new std::uint16_t[total + 1]);
+    automaton.fail.reset(new std::uint32_t[total + 1]);
     std::uint16_t* nodes = automaton.nodes.get();
     std::uint32_t* link = automaton.fail.get();  // the parents first, marked PENDING
     nodes[ROOT] = 0;

@@ -5,7 +5,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,12 +19,6 @@ struct TocMatch {
     std::size_t slot = 0;
     std::size_t offset = 0;  // where the entry's text begins in the line
     std::size_t length = 0;  // the entry's length
-};
-
-// The arrays by state come from the C allocator, so that they can be asked to lie in huge
-// pages.
-struct FreeMemory {
-    void operator()(void* memory) const noexcept { std::free(memory); }
 };
 
 // A state with children besides its first: where those are listed, in child_bytes and
@@ -51,9 +44,9 @@ struct TocAutomaton {
     std::size_t state_count = 0;
     // By state: the byte on the edge from its parent, and above it whether the next state is
     // its first child, whether it has more, and whether an entry ends in it or a suffix.
-    std::unique_ptr<std::uint16_t[], FreeMemory> nodes;
+    std::unique_ptr<std::uint16_t[]> nodes;
     // By state: the longest proper suffix that is a state.
-    std::unique_ptr<std::uint32_t[], FreeMemory> fail;
+    std::unique_ptr<std::uint32_t[]> fail;
     // The children after the first, one parent's after another's, found through `branches`
     // (open addressing by parent): siblings lie far apart in the arrays, these do not.
     std::vector<TocBranch> branches;
