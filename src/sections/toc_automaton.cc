@@ -1,6 +1,8 @@
 #include "sections/toc_automaton.h"
 
 #include <algorithm>
+#include <bitset>
+#include <cstring>
 #include <new>
 #include <numeric>
 
@@ -15,35 +17,70 @@ constexpr std::uint32_t ROOT = 0;
 // table of contents beyond them is beyond any memory too.
 constexpr std::size_t MAX_INDEX = (std::size_t{1} << 31U) - 1;
 
-// Marks, in next_sibling, a state whose first child is the state after it.
-constexpr std::uint32_t HAS_CHILDREN = 1U << 31U;
+// A node: the byte of the edge into its state in the low eight bits, these above them.
+constexpr std::uint16_t FIRST_CHILD = 1U << 8U;    // the next state is its child
+constexpr std::uint16_t MORE_CHILDREN = 2U << 8U;  // it has children in `branches` too
+constexpr std::uint16_t OUTPUT = 4U << 8U;         // an entry ends in it or in a suffix of it
+
+constexpr unsigned char byte_of(std::uint16_t node) {
+    return static_cast<unsigned char>(node & 0xFFU);
+}
+
+constexpr std::size_t BLOCK_STATES = 64;
 
 // The arrays of an automaton as plain pointers, for the loops that step through it.
 struct TocView {
     const std::uint32_t* from_root = nullptr;
-    const std::uint32_t* next_sibling = nullptr;
-    const unsigned char* bytes = nullptr;
+    const std::uint16_t* nodes = nullptr;
     const std::uint32_t* fail = nullptr;
+    const TocBranch* branches = nullptr;
+    std::size_t branch_places = 0;
+    const unsigned char* child_bytes = nullptr;
+    const std::uint32_t* children = nullptr;
 };
 
 TocView view_of(const TocAutomaton& automaton) {
-    return TocView{automaton.from_root.data(), automaton.next_sibling.data(),
-                   automaton.bytes.data(), automaton.fail.data()};
+    return TocView{automaton.from_root.data(), automaton.nodes.get(),
+                   automaton.fail.get(),       automaton.branches.data(),
+                   automaton.branches.size(),  automaton.child_bytes.data(),
+                   automaton.children.data()};
+}
+
+// The place of `state`, which has OUTPUT, in lowest_slot.
+std::size_t output_index(const TocAutomaton& automaton, std::size_t state) {
+    const TocOutputBlock& block = automaton.output_blocks[state / BLOCK_STATES];
+    std::uint64_t below = (std::uint64_t{1} << (state % BLOCK_STATES)) - 1;
+    return block.before + std::bitset<BLOCK_STATES>(block.bits & below).count();
+}
+
+// Where the search for `parent` begins among `places` places.
+std::size_t branch_place(std::uint32_t parent, std::size_t places) {
+    std::uint64_t hash = (parent * 0x9E3779B97F4A7C15ULL) >> 32U;
+    return static_cast<std::size_t>((hash * places) >> 32U);
+}
+
+// The child of `state`, which has MORE_CHILDREN, reached by `byte` other than its first; or 0.
+std::uint32_t listed_child(const TocView& view, std::uint32_t state, unsigned char byte) {
+    std::size_t place = branch_place(state, view.branch_places);
+    while (view.branches[place].parent != state) {
+        place = place + 1 == view.branch_places ? 0 : place + 1;
+    }
+    const TocBranch& branch = view.branches[place];
+    for (std::uint32_t i = branch.first; i < branch.first + branch.count; ++i) {
+        if (view.child_bytes[i] == byte) {
+            return view.children[i];
+        }
+    }
+    return 0;
 }
 
 // The child of `state` (not the root) reached by `byte`, or 0.
 std::uint32_t child_of(const TocView& view, std::uint32_t state, unsigned char byte) {
-    if ((view.next_sibling[state] & HAS_CHILDREN) == 0) {
-        return 0;
+    std::uint16_t node = view.nodes[state];
+    if ((node & FIRST_CHILD) != 0 && byte_of(view.nodes[state + 1]) == byte) {
+        return state + 1;
     }
-    std::uint32_t child = state + 1;
-    while (view.bytes[child] != byte) {
-        child = view.next_sibling[child] & ~HAS_CHILDREN;
-        if (child == 0) {
-            return 0;
-        }
-    }
-    return child;
+    return (node & MORE_CHILDREN) != 0 ? listed_child(view, state, byte) : 0;
 }
 
 // The state after `byte` from `state`, following failure links where no edge leads on.
@@ -58,20 +95,71 @@ std::uint32_t step(const TocView& view, std::uint32_t state, unsigned char byte)
     return view.from_root[byte];
 }
 
+// Whether each of the four states after the current one (whose node `nodes` points at) is
+// the first child of the one before, none has OUTPUT, and their bytes are the four of
+// `text` folded: the nodes read as two 64-bit words, from the current one and from the next.
+bool along_four(const std::uint16_t* nodes, const char* text) {
+    constexpr std::uint64_t EACH = 0x0001000100010001ULL;
+    std::uint64_t here = 0;
+    std::uint64_t next = 0;
+    std::memcpy(&here, nodes, sizeof here);
+    if ((here & (EACH * FIRST_CHILD)) != EACH * FIRST_CHILD) {
+        return false;
+    }
+    std::memcpy(&next, nodes + 1, sizeof next);
+    if ((next & (EACH * OUTPUT)) != 0) {
+        return false;
+    }
+    // Letters folded four at a time: a byte below 128 from 'a' to 'z' loses 32.
+    constexpr std::uint32_t BYTES = 0x01010101U;
+    std::uint32_t four = 0;
+    std::memcpy(&four, text, sizeof four);
+    std::uint32_t low = four & (0x7FU * BYTES);
+    std::uint32_t lower = (low + (0x80U - 'a') * BYTES) & ~(low + (0x80U - 'z' - 1) * BYTES) &
+                          ~four & (0x80U * BYTES);
+    four -= lower >> 2U;
+    std::uint64_t spread = (four & 0xFFU) | (std::uint64_t{four & 0xFF00U} << 8U) |
+                           (std::uint64_t{four & 0xFF0000U} << 16U) |
+                           (std::uint64_t{four & 0xFF000000U} << 24U);
+    return (next & (EACH * 0xFFU)) == spread;
+}
+
 // A link that is still the state's parent: its failure link is not known yet.
 constexpr std::uint32_t PENDING = 1U << 31U;
 
 // What linking reads and writes: the automaton's edges, and by state the link (the parent,
-// marked PENDING, until the failure link replaces it) and the lowest slot.
+// marked PENDING, until the failure link replaces it) and the OUTPUT bit; and in the order
+// they are linked, the states whose link has OUTPUT.
 struct TocLinking {
     TocView view;
     std::uint32_t* link = nullptr;
-    std::uint32_t* lowest_slot = nullptr;
+    std::uint16_t* nodes = nullptr;
+    TocOutputBlock* output_blocks = nullptr;
+    std::vector<std::uint32_t>* inheritors = nullptr;
 };
 
-// Gives `state` its failure link and its final lowest slot when the shallower states that
-// takes are linked (the parent, those the search from the parent's link passes through,
-// the link's target) and returns ROOT; otherwise returns the first of them that is not.
+void mark_output(std::uint16_t* nodes, TocOutputBlock* blocks, std::size_t state) {
+    nodes[state] |= OUTPUT;
+    blocks[state / BLOCK_STATES].bits |= std::uint64_t{1} << (state % BLOCK_STATES);
+}
+
+void inherit_output(const TocLinking& linking, std::uint32_t state) {
+    mark_output(linking.nodes, linking.output_blocks, state);
+    linking.inheritors->push_back(state);
+}
+
+// The state's failure link is `target`, which is linked: an entry that ends in it ends in
+// the state too. The root's own output (an empty entry) is where a search begins anyway.
+inline void set_link(const TocLinking& linking, std::uint32_t state, std::uint32_t target) {
+    linking.link[state] = target;
+    if (target != ROOT && (linking.nodes[target] & OUTPUT) != 0) {
+        inherit_output(linking, state);
+    }
+}
+
+// Gives `state` its failure link when the shallower states that takes are linked (the
+// parent, those the search from the parent's link passes through, the link's target) and
+// returns ROOT; otherwise returns the first of them that is not.
 std::uint32_t try_link(const TocLinking& linking, std::uint32_t state) {
     std::uint32_t* link = linking.link;
     std::uint32_t parent = link[state] & ~PENDING;
@@ -80,7 +168,7 @@ std::uint32_t try_link(const TocLinking& linking, std::uint32_t state) {
         if ((link[parent] & PENDING) != 0) {
             return parent;
         }
-        unsigned char byte = linking.view.bytes[state];
+        unsigned char byte = byte_of(linking.nodes[state]);
         for (std::uint32_t from = link[parent];; from = link[from]) {
             if (from == ROOT) {
                 target = linking.view.from_root[byte];
@@ -99,38 +187,57 @@ std::uint32_t try_link(const TocLinking& linking, std::uint32_t state) {
             return target;
         }
     }
-    link[state] = target;
-    linking.lowest_slot[state] = std::min(linking.lowest_slot[state], linking.lowest_slot[target]);
+    set_link(linking, state, target);
     return ROOT;
+}
+
+// Links the states after `state`, which is linked, along its entry's own states while they
+// can be: a state that waited for another is most often one of two entries' states in step,
+// the later one's next state is needed next.
+void link_ahead(const TocLinking& linking, std::uint32_t state) {
+    while ((linking.nodes[state] & FIRST_CHILD) != 0 && (linking.link[state + 1] & PENDING) != 0 &&
+           try_link(linking, state + 1) == ROOT) {
+        ++state;
+    }
 }
 
 // Failure links in the order of the states, which walks the arrays forwards; `link` holds
 // each state's parent, marked PENDING, until its link replaces it. A state's parent comes
 // before it; a state that needs a later one (always a shallower one) has it linked first.
-void link_failures(TocAutomaton& automaton, std::vector<std::uint32_t>& link) {
-    TocLinking linking{view_of(automaton), link.data(), automaton.lowest_slot.data()};
+void link_failures(TocAutomaton& automaton, std::uint32_t* link,
+                   std::vector<std::uint32_t>& inheritors) {
+    std::uint16_t* nodes = automaton.nodes.get();
+    TocLinking linking{view_of(automaton), link, nodes, automaton.output_blocks.data(),
+                       &inheritors};
+    // The root's children link to the root: the fast path below never waits for one.
+    for (std::uint32_t child : automaton.from_root) {
+        link[child] = ROOT;
+    }
     std::vector<std::uint32_t> waiting;
-    std::uint32_t* lowest = automaton.lowest_slot.data();
-    for (std::size_t state = 1; state < link.size(); ++state) {
-        if ((link[state] & PENDING) == 0) {
+    for (std::uint32_t state = 1; state < automaton.state_count; ++state) {
+        std::uint32_t parent = link[state];
+        if ((parent & PENDING) == 0) {
             continue;
         }
-        // Most often the parent is the root or links to it: the root's edge decides.
-        std::uint32_t parent = link[state] & ~PENDING;
-        if (parent == ROOT || link[parent] == ROOT) {
-            std::uint32_t target =
-                parent == ROOT ? ROOT : automaton.from_root[automaton.bytes[state]];
-            if ((link[target] & PENDING) == 0) {
-                link[state] = target;
-                lowest[state] = std::min(lowest[state], lowest[target]);
-                continue;
-            }
+        parent &= ~PENDING;
+        // Most often the parent links to the root, and the root's edge decides; or the
+        // parent's link goes on by its first child, as it does where two entries agree.
+        std::uint32_t from = link[parent];
+        unsigned char byte = byte_of(nodes[state]);
+        if (from == ROOT) {
+            set_link(linking, state, automaton.from_root[byte]);
+            continue;
         }
-        std::uint32_t needed = try_link(linking, static_cast<std::uint32_t>(state));
+        if ((nodes[from] & FIRST_CHILD) != 0 && byte_of(nodes[from + 1]) == byte &&
+            (link[from + 1] & PENDING) == 0) {
+            set_link(linking, state, from + 1);
+            continue;
+        }
+        std::uint32_t needed = try_link(linking, state);
         if (needed == ROOT) {
             continue;
         }
-        waiting.assign({static_cast<std::uint32_t>(state), needed});
+        waiting.assign({state, needed});
         while (!waiting.empty()) {
             std::uint32_t current = waiting.back();
             if ((link[current] & PENDING) == 0) {
@@ -138,12 +245,36 @@ void link_failures(TocAutomaton& automaton, std::vector<std::uint32_t>& link) {
                 continue;
             }
             needed = try_link(linking, current);
-            if (needed == ROOT) {
-                waiting.pop_back();
-            } else {
+            if (needed != ROOT) {
                 waiting.push_back(needed);
+                continue;
+            }
+            waiting.pop_back();
+            if (current != state) {
+                link_ahead(linking, current);
             }
         }
+    }
+}
+
+// Each state with OUTPUT gets the lowest slot among the entries that end in it (`ends`: by
+// slot, the state where it ends) or in a suffix of it: that of its link too, for the
+// `inheritors`, whose links come before them.
+void settle_lowest_slots(TocAutomaton& automaton, const std::vector<std::uint32_t>& ends,
+                         const std::vector<std::uint32_t>& inheritors) {
+    std::size_t outputs = 0;
+    for (TocOutputBlock& block : automaton.output_blocks) {
+        block.before = outputs;
+        outputs += std::bitset<BLOCK_STATES>(block.bits).count();
+    }
+    std::vector<std::uint32_t>& lowest = automaton.lowest_slot;
+    lowest.assign(outputs, NO_TOC_SLOT);
+    for (std::size_t slot = ends.size(); slot-- > 0;) {
+        lowest[output_index(automaton, ends[slot])] = static_cast<std::uint32_t>(slot);
+    }
+    for (std::uint32_t state : inheritors) {
+        std::uint32_t& own = lowest[output_index(automaton, state)];
+        own = std::min(own, lowest[output_index(automaton, automaton.fail[state])]);
     }
 }
 
@@ -225,6 +356,52 @@ std::size_t common_prefix(const std::string& a, const std::string& b) {
     return i;
 }
 
+// The branches in the open addressing table: twice as many places as branches, so that a
+// search ends after a few.
+void place_branches(TocAutomaton& automaton, const std::vector<TocBranch>& found) {
+    if (found.empty()) {
+        return;
+    }
+    std::size_t places = 2 * found.size() + 1;
+    automaton.branches.assign(places, TocBranch{});
+    for (const TocBranch& branch : found) {
+        std::size_t place = branch_place(branch.parent, places);
+        while (automaton.branches[place].parent != ROOT) {
+            place = place + 1 == places ? 0 : place + 1;
+        }
+        automaton.branches[place] = branch;
+    }
+}
+
+// The children after the first of the states on the path of the entries so far, while more
+// may come: those of the deepest on top.
+struct OpenBranches {
+    struct Open {
+        std::size_t depth = 0;
+        std::uint32_t parent = ROOT;
+        std::size_t first = 0;  // in `children`
+    };
+    std::vector<Open> open;
+    std::vector<std::uint32_t> children;
+    std::vector<TocBranch> closed;
+};
+
+// No more children come to the branches deeper than `depth`: their lists go to the automaton.
+void close_branches(OpenBranches& branches, std::size_t depth, TocAutomaton& automaton) {
+    while (!branches.open.empty() && branches.open.back().depth > depth) {
+        const OpenBranches::Open& open = branches.open.back();
+        auto first = static_cast<std::uint32_t>(automaton.children.size());
+        for (std::size_t i = open.first; i < branches.children.size(); ++i) {
+            automaton.children.push_back(branches.children[i]);
+            automaton.child_bytes.push_back(byte_of(automaton.nodes[branches.children[i]]));
+        }
+        branches.closed.push_back(TocBranch{
+            open.parent, first, static_cast<std::uint32_t>(branches.children.size() - open.first)});
+        branches.children.resize(open.first);
+        branches.open.pop_back();
+    }
+}
+
 }  // namespace
 
 void build_toc_automaton(TocAutomaton& automaton, const std::vector<std::string>& entries) {
@@ -235,66 +412,84 @@ void build_toc_automaton(TocAutomaton& automaton, const std::vector<std::string>
     if (entries.size() > MAX_INDEX || total > MAX_INDEX) {
         throw std::bad_alloc();
     }
-    // In sorted order an entry shares its prefix with the one before it, and its own states
-    // follow on: the trie grows at its end, states numbered depth first.
     automaton.lengths.resize(entries.size());
     for (std::size_t slot = 0; slot < entries.size(); ++slot) {
         automaton.lengths[slot] = static_cast<std::uint32_t>(entries[slot].size());
     }
     std::vector<std::uint32_t> order = slots_by_text(entries);
 
-    // Room for the most states there can be; the pages that shared prefixes leave unused
-    // are never touched.
-    std::vector<std::uint32_t> parents;
-    std::vector<std::uint32_t>& next_sibling = automaton.next_sibling;
-    std::vector<unsigned char>& bytes = automaton.bytes;
-    parents.reserve(total + 1);
-    next_sibling.reserve(total + 1);
-    bytes.reserve(total + 1);
-    parents.push_back(ROOT);
-    next_sibling.push_back(0);
-    bytes.push_back(0);
-    std::vector<std::uint32_t> path{ROOT};            // the states of the entry before, by depth
+    // Room for the most states there can be, left uninitialised: the pages that shared
+    // prefixes leave unused are never touched.
+    automaton.nodes.reset(new std::uint16_t[total + 1]);
+    automaton.fail.reset(new std::uint32_t[total + 1]);
+    std::uint16_t* nodes = automaton.nodes.get();
+    std::uint32_t* link = automaton.fail.get();  // the parents first, marked PENDING
+    nodes[ROOT] = 0;
+    link[ROOT] = ROOT;
+    std::size_t count = 1;
+
+    // In sorted order an entry shares its prefix with the one before it, and its own states
+    // follow on: the trie grows at its end. The path of the entry before is kept as runs of
+    // consecutive states: from depth `depth` on, the states `first`, `first` + 1, ...
+    struct Run {
+        std::size_t depth = 0;
+        std::uint32_t first = ROOT;
+    };
+    std::vector<Run> path{Run{}};
+    OpenBranches branches;
     std::vector<std::uint32_t> ends(entries.size());  // by slot: the state where it ends
     const std::string* previous = nullptr;
     for (std::uint32_t slot : order) {
         const std::string& entry = entries[slot];
         std::size_t depth = previous == nullptr ? 0 : common_prefix(*previous, entry);
+        while (path.back().depth > depth) {
+            path.pop_back();
+        }
+        close_branches(branches, depth, automaton);
+        std::uint32_t end =
+            path.back().first + static_cast<std::uint32_t>(depth - path.back().depth);
         if (depth < entry.size()) {
-            auto first = static_cast<std::uint32_t>(parents.size());
-            std::uint32_t parent = path[depth];
-            // Where the entry before went on from here, it went to the last child so far:
-            // the first new state follows that one as a sibling. Otherwise the parent is the
-            // last state made, and the new one, right after it, its first child.
-            if (path.size() > depth + 1) {
-                next_sibling[path[depth + 1]] |= first;
-            } else if (parent != ROOT) {
-                next_sibling[parent] |= HAS_CHILDREN;
-            }
+            std::uint32_t parent = end;
+            auto first = static_cast<std::uint32_t>(count);
             if (parent == ROOT) {
                 automaton.from_root[static_cast<unsigned char>(entry[depth])] = first;
+            } else if (previous->size() > depth) {
+                // The entry before went on from here: it made the parent's first child.
+                nodes[parent] |= MORE_CHILDREN;
+                if (branches.open.empty() || branches.open.back().depth != depth) {
+                    branches.open.push_back(
+                        OpenBranches::Open{depth, parent, branches.children.size()});
+                }
+                branches.children.push_back(first);
+            } else {
+                // The entry before ended here, so the parent is the last state made.
+                nodes[parent] |= FIRST_CHILD;
             }
+            // Each new state but the last has the next one as its child.
+            std::size_t added = entry.size() - depth;
+            for (std::size_t i = 0; i < added; ++i) {
+                nodes[first + i] = static_cast<unsigned char>(entry[depth + i]) | FIRST_CHILD;
+                link[first + i] = static_cast<std::uint32_t>(first + i - 1) | PENDING;
+            }
+            link[first] = parent | PENDING;
+            nodes[first + added - 1] &= ~FIRST_CHILD;
+            path.push_back(Run{depth + 1, first});
+            count += added;
+            end = static_cast<std::uint32_t>(count - 1);
         }
-        path.resize(depth + 1);
-        // Each new state but the last has the next one as its child.
-        for (; depth < entry.size(); ++depth) {
-            path.push_back(static_cast<std::uint32_t>(parents.size()));
-            parents.push_back(path[depth] | PENDING);
-            next_sibling.push_back(depth + 1 < entry.size() ? HAS_CHILDREN : 0);
-            bytes.push_back(static_cast<unsigned char>(entry[depth]));
-        }
-        ends[slot] = path[entry.size()];
+        ends[slot] = end;
         previous = &entry;
     }
-
-    automaton.lowest_slot.assign(parents.size(), NO_TOC_SLOT);
-    // Of two slots with the same text the lower one is always found first.
-    for (std::size_t slot = ends.size(); slot-- > 0;) {
-        automaton.lowest_slot[ends[slot]] = static_cast<std::uint32_t>(slot);
+    automaton.state_count = count;
+    close_branches(branches, 0, automaton);
+    place_branches(automaton, branches.closed);
+    automaton.output_blocks.assign((count + BLOCK_STATES - 1) / BLOCK_STATES, TocOutputBlock{});
+    for (std::uint32_t end : ends) {
+        mark_output(nodes, automaton.output_blocks.data(), end);
     }
-    // A state's parent is needed only until its link is known: one array serves for both.
-    link_failures(automaton, parents);
-    automaton.fail = std::move(parents);
+    std::vector<std::uint32_t> inheritors;
+    link_failures(automaton, link, inheritors);
+    settle_lowest_slots(automaton, ends, inheritors);
 }
 
 std::optional<TocMatch> find_in_toc_automaton(const TocAutomaton& automaton,
@@ -304,18 +499,39 @@ std::optional<TocMatch> find_in_toc_automaton(const TocAutomaton& automaton,
     }
     // A slot found at its first end position is at its leftmost occurrence, and once a slot
     // is found only lower ones can still win; so one pass, stopping early at slot 0.
-    const std::uint32_t* lowest_slot = automaton.lowest_slot.data();
     TocView view = view_of(automaton);
-    std::uint32_t best = lowest_slot[ROOT];  // an empty entry occurs at 0
+    const std::uint32_t* lowest_slot = automaton.lowest_slot.data();
+    // An empty entry occurs at 0.
+    std::uint32_t best = (view.nodes[ROOT] & OUTPUT) != 0 ? lowest_slot[0] : NO_TOC_SLOT;
     std::size_t best_end = 0;
     std::uint32_t state = ROOT;
+    std::uint16_t node = view.nodes[ROOT];
     for (std::size_t i = 0; i < line.size() && best != 0; ++i) {
         auto byte = static_cast<unsigned char>(fold_upper(line[i]));
-        // At the root most bytes lead nowhere, and staying there finds nothing new.
-        state = (state == ROOT) ? view.from_root[byte] : step(view, state, byte);
-        if (state != ROOT && lowest_slot[state] < best) {
-            best = lowest_slot[state];
-            best_end = i + 1;
+        // At the root most bytes lead nowhere; along an entry's own states the next one is
+        // the child, and often so are the next four, where none of them ends an entry.
+        if (state == ROOT) {
+            state = view.from_root[byte];
+            node = view.nodes[state];
+        } else if ((node & FIRST_CHILD) != 0 && byte_of(view.nodes[state + 1]) == byte) {
+            node = view.nodes[++state];
+            while ((node & OUTPUT) == 0 && i + 5 <= line.size() &&
+                   state + 4 < automaton.state_count &&
+                   along_four(view.nodes + state, line.data() + i + 1)) {
+                state += 4;
+                i += 4;
+                node = view.nodes[state];
+            }
+        } else {
+            state = step(view, state, byte);
+            node = view.nodes[state];
+        }
+        if ((node & OUTPUT) != 0 && state != ROOT) {
+            std::uint32_t slot = lowest_slot[output_index(automaton, state)];
+            if (slot < best) {
+                best = slot;
+                best_end = i + 1;
+            }
         }
     }
     if (best == NO_TOC_SLOT) {
