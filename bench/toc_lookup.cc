@@ -20,6 +20,7 @@
 #include "sections/faq_layout.h"
 #include "sections/toc.h"
 #include "sections/toc_automaton.h"
+#include "sections/toc_scan.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ bool load(const char* path, Workload& work) {
     digweave::TocTable toc;
     bool read = !faq.failed && digweave::rewind_reader(faq);
     if (read) {
-        digweave::collect_toc(faq, line, toc);
+        digweave::collect_toc(faq, line, digweave::Settings{}, toc);
         work.entries = std::move(toc.entries);
     }
     close(fd);
