@@ -32,7 +32,8 @@ constexpr std::string_view END_OF_DIGEST_PREFIX = "End Of ";
 constexpr std::string_view END_OF_DIGEST_STARS = "*******";
 
 // The first bytes, in either case, of the body lines that change its course: the end of
-// the digest, a subject line, a separator. A pass that only looks passes over the others.
+// the digest, a subject line, a separator. Both passes over the body dismiss the others by
+// that byte alone (turning_bytes adds the RULE marker's).
 constexpr std::string_view BODY_TURNING_BYTES = "EeSs-";
 
 static_assert(SEPARATOR_PREFIX.size() == 29);
