@@ -2,6 +2,7 @@
 // and the byte-level tests that recognise each block of a FAQ by the start of a line.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -76,6 +77,24 @@ inline std::size_t peek_line_text(const LineReader& reader, std::string_view& te
 
 inline void skip_bytes(LineReader& reader, std::size_t length) {
     reader.begin += length;
+}
+
+// Passes over the lines that lie whole in the read buffer and whose first byte (of the line
+// as it lies there) is not marked in `first_bytes`, up to the first one that is or the first
+// that does not lie there whole. Nothing is passed over while a line handed back waits.
+inline void skip_unmarked_lines(LineReader& reader, const std::array<bool, 256>& first_bytes) {
+    if (reader.has_pending) {
+        return;
+    }
+    const char* buffer = reader.buffer.get();
+    while (reader.begin < reader.end &&
+           !first_bytes[static_cast<unsigned char>(buffer[reader.begin])]) {
+        const void* newline = std::memchr(buffer + reader.begin, '\n', reader.end - reader.begin);
+        if (newline == nullptr) {
+            return;
+        }
+        reader.begin = static_cast<std::size_t>(static_cast<const char*>(newline) - buffer) + 1;
+    }
 }
 
 // Where a text next occurs in what is left of the read buffer, so that the lines peeked

@@ -156,8 +156,14 @@ bool passes_unseen(const TocScan& scan, std::string_view text) {
 void scan_faq(LineReader& faq, std::string& line, const Settings& settings, TocTable& toc,
               TocScan& scan) {
     for (;;) {
-        // Lines are looked at where they lie in the read buffer; only one that does not lie
-        // there whole is copied.
+        // While nothing is pending, most lines are passed over by their first byte alone,
+        // where they lie in the read buffer.
+        if (scan.until_subject == 0 && !scan.drop_next && !scan.after_end_of &&
+            !scan.turning.every_line) {
+            skip_unmarked_lines(faq, scan.turning.bytes);
+        }
+        // The others are looked at there too; only one that does not lie there whole is
+        // copied.
         std::string_view text;
         std::size_t length = peek_line_text(faq, text);
         if (length != 0) {
