@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,51 @@ TEST(ReadLine, BufferSearchAgreesWithSearchingEachLine) {
             }
         }
     }
+}
+
+// Passing over unmarked lines loses none of the marked ones, and never a handed-back line.
+TEST(ReadLine, SkippingUnmarkedLinesKeepsTheMarkedOnes) {
+    std::array<bool, 256> marks{};
+    marks['S'] = true;
+    marks['-'] = true;
+    const std::string filler(READ_CHUNK - 3, 'x');
+    const std::string texts[] = {
+        "",
+        "a\nSb\n\n-c\nd\nS last",
+        "x\r\nS\r\n\r\n-\r\n",
+        filler + "\nS across two reads\nz\n",
+        filler + "ab\nS\n",
+    };
+    for (const std::string& text : texts) {
+        LineReader reader;
+        open_memory_reader(reader, text);
+        Lines marked;
+        std::string line;
+        for (;;) {
+            skip_unmarked_lines(reader, marks);
+            if (!read_line(reader, line)) {
+                break;
+            }
+            if (marks[static_cast<unsigned char>(line[0])]) {
+                marked.push_back(line);
+            }
+        }
+        Lines expected;
+        for (const std::string& each : lines_of(text)) {
+            if (marks[static_cast<unsigned char>(each[0])]) {
+                expected.push_back(each);
+            }
+        }
+        EXPECT_EQ(marked, expected) << text.substr(0, 40);
+    }
+    LineReader reader;
+    open_memory_reader(reader, "a\nb\nS\n");
+    std::string line;
+    ASSERT_TRUE(read_line(reader, line));
+    unread_line(reader, line);
+    skip_unmarked_lines(reader, marks);
+    ASSERT_TRUE(read_line(reader, line));
+    EXPECT_EQ(line, "a\n");
 }
 
 TEST(ReadLine, WithPrefixTakesTheHandedBackLine) {
