@@ -260,6 +260,8 @@ TEST(ReadLine, SkippingUnmarkedLinesKeepsTheMarkedOnes) {
     skip_unmarked_lines(reader, marks);
     ASSERT_TRUE(read_line(reader, line));
     EXPECT_EQ(line, "a\n");
+    ASSERT_TRUE(read_line(reader, line));
+    EXPECT_EQ(line, "b\n");
 }
 
 TEST(ReadLine, WithPrefixTakesTheHandedBackLine) {
