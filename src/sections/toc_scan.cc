@@ -146,11 +146,10 @@ void scan_line(TocScan& scan, std::string_view text, const Settings& settings, T
     }
 }
 
-// A line that changes nothing: no collector's count runs, the body's course goes on as it
-// was, and its first byte starts no line that matters.
-bool passes_unseen(const TocScan& scan, std::string_view text) {
-    return scan.until_subject == 0 && !scan.drop_next && !scan.after_end_of &&
-           !may_turn(scan.turning, text);
+// No collector's count runs and the body's course waits for no particular line: a line
+// whose first byte starts no line that matters changes nothing.
+bool nothing_pending(const TocScan& scan) {
+    return scan.until_subject == 0 && !scan.drop_next && !scan.after_end_of;
 }
 
 void scan_faq(LineReader& faq, std::string& line, const Settings& settings, TocTable& toc,
@@ -158,8 +157,7 @@ void scan_faq(LineReader& faq, std::string& line, const Settings& settings, TocT
     for (;;) {
         // While nothing is pending, most lines are passed over by their first byte alone,
         // where they lie in the read buffer.
-        if (scan.until_subject == 0 && !scan.drop_next && !scan.after_end_of &&
-            !scan.turning.every_line) {
+        if (nothing_pending(scan) && !scan.turning.every_line) {
             skip_unmarked_lines(faq, scan.turning.bytes);
         }
         // The others are looked at there too; only one that does not lie there whole is
@@ -174,7 +172,7 @@ void scan_faq(LineReader& faq, std::string& line, const Settings& settings, TocT
         } else {
             return;
         }
-        if (passes_unseen(scan, text)) {
+        if (nothing_pending(scan) && !may_turn(scan.turning, text)) {
             continue;
         }
         scan_line(scan, text, settings, toc);
