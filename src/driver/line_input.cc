@@ -110,28 +110,6 @@ bool read_line(LineReader& reader, std::string& line) {
     return true;
 }
 
-bool read_line_with_prefix(LineReader& reader, std::string& line, std::string_view prefix) {
-    for (;;) {
-        // A line that lies whole in the buffer is tested there; any other (the handed-back
-        // line, one across two reads, the last one) goes through read_line.
-        std::size_t length = buffered_line_length(reader);
-        if (length != 0) {
-            const char* start = reader.buffer.get() + reader.begin;
-            if (has_prefix_exact(std::string_view(start, length), prefix)) {
-                return read_line(reader, line);
-            }
-            reader.begin += length;
-            continue;
-        }
-        if (!read_line(reader, line)) {
-            return false;
-        }
-        if (has_prefix_exact(line, prefix)) {
-            return true;
-        }
-    }
-}
-
 void find_next_in_buffer(BufferSearch& search, const LineReader& reader, const char* from) {
     const char* end = reader.buffer.get() + reader.end;
     search.fills = reader.fills;

@@ -41,13 +41,6 @@ void open_memory_reader(LineReader& reader, std::string_view text);
 // `line` then holds is of no use.
 bool read_line(LineReader& reader, std::string& line);
 
-// Passes over lines until one that begins with `prefix` (as has_prefix_exact tests it) and
-// reads that one into `line` as read_line would; false when the file ends first. The lines
-// passed over are not copied. `prefix` holds no "\n", CR or Ctrl-Z, so that testing a line
-// where it lies in the buffer, its line end not yet converted, gives what testing the line
-// as read gives.
-bool read_line_with_prefix(LineReader& reader, std::string& line, std::string_view prefix);
-
 // Length of the next line, its "\n" included, when it lies whole in the read buffer; 0 when
 // it does not (yet), or when a line handed back comes first.
 inline std::size_t buffered_line_length(const LineReader& reader) {

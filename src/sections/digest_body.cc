@@ -83,6 +83,12 @@ bool is_plain_line(std::string_view text, const LineReader& faq, const Settings&
            !(settings.link_url && peeked_line_has(tests.url_separator, faq, text));
 }
 
+// Writes the plain lines gathered so far, before anything else is written or read.
+void write_plain_lines(Writer& out, std::string_view& plain) {
+    write_text(out, plain);
+    plain = {};
+}
+
 void write_icon_line(Writer& out, const Settings& settings) {
     write_text(out, "<BR><CENTER>");
     write_text(out, settings.digest_icon ? std::string_view(*settings.digest_icon) : "<HR>");
@@ -149,27 +155,24 @@ BodyEnd write_digest_body(LineReader& faq, std::string& line, std::string& scrat
                     plain = std::string_view(plain.empty() ? text.data() : plain.data(),
                                              plain.size() + length);
                 } else {
-                    write_text(out, plain);
-                    plain = {};
+                    write_plain_lines(out, plain);
                     write_line(out, text);
                 }
                 continue;
             }
-            write_text(out, plain);
-            plain = {};
+            write_plain_lines(out, plain);
             line.assign(text);
             line.push_back('\n');
         } else {
             // Before the buffer is read again.
-            write_text(out, plain);
-            plain = {};
+            write_plain_lines(out, plain);
             if (!read_line(faq, line)) {
                 break;
             }
         }
         BodyLine kind = body_line_kind(line, settings, expect_subject);
         if (kind == BodyLine::Rule) {
-            write_line(out, text_or_empty(settings.rule.second));
+            write_rule_replacement(out, settings.rule);
             ++stats.body_lines;
             continue;
         }

@@ -7,11 +7,15 @@
 
 namespace digweave {
 
+void write_rule_replacement(Writer& out, const StringPair& rule) {
+    write_line(out, text_or_empty(rule.second));
+}
+
 bool replace_rule_line(Writer& out, std::string_view line, const StringPair& rule) {
     if (!rule.first || !has_prefix_exact(line, *rule.first)) {
         return false;
     }
-    write_line(out, text_or_empty(rule.second));
+    write_rule_replacement(out, rule);
     return true;
 }
 

@@ -9,6 +9,9 @@
 
 namespace digweave {
 
+// The line that takes a rule line's place: `rule.second`, empty when absent.
+void write_rule_replacement(Writer& out, const StringPair& rule);
+
 // When `rule.first` is set and `line` begins with it, writes the line `rule.second` in its
 // place and returns true.
 bool replace_rule_line(Writer& out, std::string_view line, const StringPair& rule);

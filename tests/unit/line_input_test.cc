@@ -99,58 +99,6 @@ TEST(ReadLine, RewindStartsAgainAndClearsTheEnd) {
     EXPECT_EQ(line, "one\n");
 }
 
-// Every line that begins with `prefix`, each with the line read right after it, found by
-// read_line_with_prefix or (`plain`) by read_line and a test of each line.
-Lines prefixed_lines_of(const std::string& text, std::string_view prefix, bool plain) {
-    LineReader reader;
-    open_memory_reader(reader, text);
-    Lines found;
-    std::string line;
-    for (;;) {
-        bool more = false;
-        if (plain) {
-            while ((more = read_line(reader, line)) && !has_prefix_exact(line, prefix)) {
-            }
-        } else {
-            more = read_line_with_prefix(reader, line, prefix);
-        }
-        if (!more) {
-            break;
-        }
-        found.push_back(line);
-        found.push_back(read_line(reader, line) ? line : "(end)");
-    }
-    EXPECT_TRUE(reader.at_end);
-    return found;
-}
-
-TEST(ReadLine, WithPrefixFindsWhatTestingEachLineFinds) {
-    const std::string dashes = "---";
-    const std::string chunk_filler(READ_CHUNK - 5, 'x');
-    struct TextCase {
-        const char* name;
-        std::string text;
-    };
-    const TextCase cases[] = {
-        {"none", "a\nb\n--\n"},
-        {"several, and the line after each", "a\n---1\nb\n---2\n---3\nc"},
-        {"CR LF ends", "a\r\n---\r\nb\r\n--\r\n"},
-        {"a lone CR", "--\r-\n---\r\n"},
-        {"not at a line start", "x---y\n ---\n-x---\n----\n"},
-        {"the prefix cut by the end of a read", chunk_filler + "\nab\n-" + dashes + "\nz\n"},
-        {"last line without newline", "a\n---"},
-        {"last byte Ctrl-Z", "a\n--\x1a"},
-        {"prefix line across two reads", chunk_filler + "\n---split\nafter\n"},
-        {"CR and LF in two reads", std::string(READ_CHUNK - 4, '-') + "\r\nz\n"},
-        {"a long line first", std::string(READ_CHUNK * 2, 'y') + "\n---\n"},
-        {"empty file", ""},
-    };
-    for (const TextCase& c : cases) {
-        Lines expected = prefixed_lines_of(c.text, dashes, true);
-        EXPECT_EQ(prefixed_lines_of(c.text, dashes, false), expected) << c.name;
-    }
-}
-
 // Lines taken by peek_line_text and skip_bytes where it can, by read_line otherwise: the same
 // lines as read_line alone gives.
 TEST(ReadLine, PeekedLinesAreTheLinesRead) {
@@ -262,19 +210,6 @@ TEST(ReadLine, SkippingUnmarkedLinesKeepsTheMarkedOnes) {
     EXPECT_EQ(line, "a\n");
     ASSERT_TRUE(read_line(reader, line));
     EXPECT_EQ(line, "b\n");
-}
-
-TEST(ReadLine, WithPrefixTakesTheHandedBackLine) {
-    LineReader reader;
-    open_memory_reader(reader, "---a\n---b\n");
-    std::string line;
-    ASSERT_TRUE(read_line(reader, line));
-    unread_line(reader, line);
-    ASSERT_TRUE(read_line_with_prefix(reader, line, "---"));
-    EXPECT_EQ(line, "---a\n");
-    ASSERT_TRUE(read_line_with_prefix(reader, line, "---"));
-    EXPECT_EQ(line, "---b\n");
-    EXPECT_FALSE(read_line_with_prefix(reader, line, "---"));
 }
 
 struct PrefixCase {
