@@ -11,20 +11,33 @@ namespace digweave {
 void open_reader(LineReader& reader, int fd) {
     reader = LineReader{};
     reader.fd = fd;
-    reader.buffer = std::make_unique<char[]>(READ_CHUNK);
+    reader.buffer = std::unique_ptr<char[]>(
+        new char[READ_CHUNK]);  // not zeroed: untouched room costs no memory
+    reader.data = reader.buffer.get();
 }
 
 void open_memory_reader(LineReader& reader, std::string_view text) {
     reader = LineReader{};
     reader.memory = text;
     reader.memory_whole = text;
-    reader.buffer = std::make_unique<char[]>(READ_CHUNK);
+    reader.buffer = std::unique_ptr<char[]>(new char[READ_CHUNK]);
+    reader.data = reader.buffer.get();
+}
+
+void open_text_reader(LineReader& reader, std::string_view text) {
+    reader = LineReader{};
+    reader.memory_whole = text;
+    reader.data = text.data();
+    reader.end = text.size();
+    reader.source_ended = true;
+    reader.fills = 1;
 }
 
 namespace {
 
 // Refills an empty buffer; false at the end of the source or on a read error.
 bool fill(LineReader& reader) {
+    reader.buffer_offset += reader.end;
     reader.begin = 0;
     reader.end = 0;
     ++reader.fills;
@@ -77,7 +90,7 @@ bool read_line(LineReader& reader, std::string& line) {
         if (reader.begin == reader.end && !fill(reader)) {
             break;
         }
-        const char* start = reader.buffer.get() + reader.begin;
+        const char* start = reader.data + reader.begin;
         std::size_t available = reader.end - reader.begin;
         const void* newline = std::memchr(start, '\n', available);
         if (newline != nullptr) {
@@ -111,7 +124,7 @@ bool read_line(LineReader& reader, std::string& line) {
 }
 
 void find_next_in_buffer(BufferSearch& search, const LineReader& reader, const char* from) {
-    const char* end = reader.buffer.get() + reader.end;
+    const char* end = reader.data + reader.end;
     search.fills = reader.fills;
     search.next = end;
     for (;;) {
@@ -133,18 +146,73 @@ void find_next_in_buffer(BufferSearch& search, const LineReader& reader, const c
     }
 }
 
+bool seek_reader(LineReader& reader, std::uint64_t offset) {
+    if (!rewind_reader(reader)) {
+        return false;
+    }
+    reader.buffer_offset = offset;
+    if (!reader.buffer) {
+        std::size_t skipped = std::min<std::size_t>(offset, reader.end);
+        reader.begin = skipped;
+        reader.buffer_offset = 0;
+        return true;
+    }
+    if (reader.fd < 0) {
+        reader.memory.remove_prefix(std::min<std::size_t>(offset, reader.memory.size()));
+        return true;
+    }
+    if (::lseek(reader.fd, static_cast<off_t>(offset), SEEK_SET) < 0) {
+        reader.failed = true;
+        reader.error = errno;
+        reader.at_end = true;
+        return false;
+    }
+    return true;
+}
+
+bool read_at(const LineReader& reader, std::uint64_t offset, char* dest, std::size_t most,
+             std::size_t& count) {
+    count = 0;
+    if (reader.fd < 0) {
+        std::string_view whole = reader.memory_whole;
+        if (offset < whole.size()) {
+            count = std::min(most, static_cast<std::size_t>(whole.size() - offset));
+            std::memcpy(dest, whole.data() + offset, count);
+        }
+        return true;
+    }
+    while (count < most) {
+        ssize_t n =
+            ::pread(reader.fd, dest + count, most - count, static_cast<off_t>(offset + count));
+        if (n > 0) {
+            count += static_cast<std::size_t>(n);
+        } else if (n == 0) {
+            return true;
+        } else if (errno != EINTR) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void unread_line(LineReader& reader, std::string& line) {
     std::swap(reader.pending, line);
     reader.has_pending = true;
 }
 
 bool rewind_reader(LineReader& reader) {
+    reader.buffer_offset = 0;
     reader.begin = 0;
     reader.end = 0;
     reader.at_end = false;
     reader.source_ended = false;
     reader.has_pending = false;
     reader.pending.clear();
+    if (!reader.buffer) {
+        reader.end = reader.memory_whole.size();
+        reader.source_ended = true;
+        return true;
+    }
     if (reader.fd < 0) {
         reader.memory = reader.memory_whole;
         return true;

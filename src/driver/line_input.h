@@ -15,14 +15,17 @@ namespace digweave {
 constexpr std::size_t READ_CHUNK = std::size_t{512} * 1024;
 constexpr char CTRL_Z = 26;
 
-// Reads from a file descriptor, or from `memory` when fd is -1 (tests and fuzzers).
+// Reads from a file descriptor, or from `memory` when fd is -1 (tests and fuzzers), or from
+// a text in place (the body's chunks).
 struct LineReader {
     int fd = -1;
     std::string_view memory;  // what is left of the text of a memory reader
     std::string_view memory_whole;
     std::unique_ptr<char[]> buffer;
-    std::size_t begin = 0;  // next unread byte in buffer
-    std::size_t end = 0;    // one past the last byte in buffer
+    const char* data = nullptr;       // the read buffer: `buffer`, or the text read in place
+    std::uint64_t buffer_offset = 0;  // where the buffer's first byte lies in the source
+    std::size_t begin = 0;            // next unread byte in buffer
+    std::size_t end = 0;              // one past the last byte in buffer
     bool source_ended = false;
     bool at_end = false;  // the end-of-file indicator: set by a read that delivered nothing
     bool failed = false;  // a read error, as distinct from the end; at_end is set with it
@@ -34,6 +37,8 @@ struct LineReader {
 
 void open_reader(LineReader& reader, int fd);
 void open_memory_reader(LineReader& reader, std::string_view text);
+// The text is the read buffer, one fill; nothing is copied or allocated.
+void open_text_reader(LineReader& reader, std::string_view text);
 
 // Stores the next line in `line`, with its "\n" when the file had one (CR LF is delivered as
 // "\n"; a Ctrl-Z that is the file's last byte is not delivered). A last line without "\n" is
@@ -47,7 +52,7 @@ inline std::size_t buffered_line_length(const LineReader& reader) {
     if (reader.has_pending || reader.begin >= reader.end) {
         return 0;
     }
-    const char* start = reader.buffer.get() + reader.begin;
+    const char* start = reader.data + reader.begin;
     const void* newline = std::memchr(start, '\n', reader.end - reader.begin);
     if (newline == nullptr) {
         return 0;
@@ -61,7 +66,7 @@ inline std::size_t buffered_line_length(const LineReader& reader) {
 inline std::size_t peek_line_text(const LineReader& reader, std::string_view& text) {
     std::size_t length = buffered_line_length(reader);
     if (length != 0) {
-        const char* start = reader.buffer.get() + reader.begin;
+        const char* start = reader.data + reader.begin;
         std::size_t cut = (length >= 2 && start[length - 2] == '\r') ? 2 : 1;
         text = std::string_view(start, length - cut);
     }
@@ -79,7 +84,7 @@ inline void skip_unmarked_lines(LineReader& reader, const std::array<bool, 256>&
     if (reader.has_pending) {
         return;
     }
-    const char* buffer = reader.buffer.get();
+    const char* buffer = reader.data;
     while (reader.begin < reader.end &&
            !first_bytes[static_cast<unsigned char>(buffer[reader.begin])]) {
         const void* newline = std::memchr(buffer + reader.begin, '\n', reader.end - reader.begin);
@@ -107,6 +112,22 @@ inline bool peeked_line_has(BufferSearch& search, const LineReader& reader, std:
     }
     return search.next < line.data() + line.size();
 }
+
+// Where the next line read_line would deliver begins in the source; with a line handed
+// back, where the line after it begins.
+inline std::uint64_t next_offset(const LineReader& reader) {
+    return reader.buffer_offset + reader.begin;
+}
+
+// Moves to `offset` in the source with nothing buffered and nothing handed back; false
+// when the source cannot be repositioned.
+bool seek_reader(LineReader& reader, std::uint64_t offset);
+
+// Reads up to `most` bytes of the source from `offset` on, as they stand, into `dest`, and
+// leaves the reader as it was (threads may read at once): `count` is short only at the end.
+// False on a read error.
+bool read_at(const LineReader& reader, std::uint64_t offset, char* dest, std::size_t most,
+             std::size_t& count);
 
 // Hands `line` back so that the next read_line delivers it again (one line of look-ahead).
 void unread_line(LineReader& reader, std::string& line);

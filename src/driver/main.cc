@@ -139,7 +139,7 @@ static int convert_main(int argc, char** argv) {
     open_writer(out, output.file.fd);
     SectionStats stats;
     Settings settings;
-    switch (run_conversion(config, faq, out, names, stats, settings)) {
+    switch (run_conversion(config, faq, out, names, chunking_for_this_machine(), stats, settings)) {
         case RunOutcome::ConfigReadFailed:
             return fail(console, "read", config_name);
         case RunOutcome::FaqReadFailed:

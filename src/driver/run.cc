@@ -1,5 +1,9 @@
 #include "driver/run.h"
 
+#include <sched.h>
+
+#include <algorithm>
+
 #include "config/config_reader.h"
 #include "config/settings.h"
 #include "driver/command_line.h"
@@ -12,6 +16,9 @@
 namespace digweave {
 
 namespace {
+
+// Past this, the one thread that reads the FAQ and writes the page is the bound.
+constexpr std::size_t MAX_BODY_WORKERS = 6;
 
 constexpr std::string_view DEFAULT_TITLE = "Frequently Asked Questions";
 
@@ -37,8 +44,19 @@ void write_page_end(Writer& out) {
 
 }  // namespace
 
+BodyChunking chunking_for_this_machine() {
+    BodyChunking chunking;
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    if (sched_getaffinity(0, sizeof cpus, &cpus) == 0) {
+        auto count = static_cast<std::size_t>(CPU_COUNT(&cpus));
+        chunking.workers = std::min(count > 0 ? count - 1 : 0, MAX_BODY_WORKERS);
+    }
+    return chunking;
+}
+
 RunOutcome run_conversion(LineReader& config, LineReader& faq, Writer& out, const PageNames& names,
-                          SectionStats& stats, Settings& settings) {
+                          const BodyChunking& chunking, SectionStats& stats, Settings& settings) {
     std::string line;
     std::string scratch;  // the inline rewrites' working space, reused line to line
     TocTable toc;
@@ -62,7 +80,8 @@ RunOutcome run_conversion(LineReader& config, LineReader& faq, Writer& out, cons
     }
     write_header_blocks(faq, line, scratch, out, settings, stats);
     write_preamble(faq, line, scratch, out, settings, toc, stats);
-    BodyEnd body_end = write_digest_body(faq, line, scratch, out, settings, toc, stats);
+    BodyEnd body_end =
+        write_digest_body_in_chunks(faq, line, scratch, out, settings, toc, chunking, stats);
     write_trailer(out, settings, body_end);
     write_page_end(out);
 
@@ -77,14 +96,14 @@ RunOutcome run_conversion(LineReader& config, LineReader& faq, Writer& out, cons
 
 RunOutcome convert_in_memory(std::string_view config_text, std::string_view faq_text,
                              const PageNames& names, std::string& page, SectionStats& stats,
-                             Settings& settings) {
+                             Settings& settings, const BodyChunking& chunking) {
     LineReader config;
     open_memory_reader(config, config_text);
     LineReader faq;
     open_memory_reader(faq, faq_text);
     Writer out;
     open_string_writer(out, page);
-    return run_conversion(config, faq, out, names, stats, settings);
+    return run_conversion(config, faq, out, names, chunking, stats, settings);
 }
 
 }  // namespace digweave

@@ -7,6 +7,7 @@
 #include "config/settings.h"
 #include "driver/line_input.h"
 #include "driver/writer.h"
+#include "sections/body_chunks.h"
 #include "sections/section_stats.h"
 
 namespace digweave {
@@ -18,15 +19,20 @@ struct PageNames {
 
 enum class RunOutcome { Done, ConfigReadFailed, FaqReadFailed, WriteFailed };
 
+// Workers for the body: one fewer than the processors this process may run on, and no
+// more than the reading thread can keep busy.
+BodyChunking chunking_for_this_machine();
+
 // Reads the configuration into `settings`, makes every pass over the FAQ and writes the
 // whole page to `out`, flushed. Prints nothing: the outcome says which file, if any,
 // failed, and `stats` what the passes saw of the FAQ.
 RunOutcome run_conversion(LineReader& config, LineReader& faq, Writer& out, const PageNames& names,
-                          SectionStats& stats, Settings& settings);
+                          const BodyChunking& chunking, SectionStats& stats, Settings& settings);
 
-// A whole conversion from texts in memory into `page`, for tests and fuzzers.
+// A whole conversion from texts in memory into `page`, for tests and fuzzers; the body is
+// one pass unless `chunking` says otherwise.
 RunOutcome convert_in_memory(std::string_view config_text, std::string_view faq_text,
                              const PageNames& names, std::string& page, SectionStats& stats,
-                             Settings& settings);
+                             Settings& settings, const BodyChunking& chunking = BodyChunking{});
 
 }  // namespace digweave

@@ -9,13 +9,14 @@ namespace digweave {
 void open_writer(Writer& writer, int fd) {
     writer = Writer{};
     writer.fd = fd;
-    writer.buffer = std::make_unique<char[]>(WRITE_CHUNK);
+    writer.buffer = std::unique_ptr<char[]>(
+        new char[WRITE_CHUNK]);  // not zeroed: untouched room costs no memory
 }
 
 void open_string_writer(Writer& writer, std::string& sink) {
     writer = Writer{};
     writer.sink = &sink;
-    writer.buffer = std::make_unique<char[]>(WRITE_CHUNK);
+    writer.buffer = std::unique_ptr<char[]>(new char[WRITE_CHUNK]);
 }
 
 namespace {
@@ -49,6 +50,17 @@ bool flush_writer(Writer& writer) {
     write_all(writer, writer.buffer.get(), writer.used);
     writer.used = 0;
     return !writer.failed;
+}
+
+void write_block(Writer& writer, std::string_view text) {
+    // Below this a copy costs less than a write of its own.
+    constexpr std::size_t COPIED_BLOCK = std::size_t{16} * 1024;
+    if (text.size() <= COPIED_BLOCK) {
+        write_text(writer, text);
+        return;
+    }
+    flush_writer(writer);
+    write_all(writer, text.data(), text.size());
 }
 
 void write_text_slow(Writer& writer, std::string_view text) {

@@ -31,6 +31,9 @@ bool flush_writer(Writer& writer);
 
 void write_text_slow(Writer& writer, std::string_view text);
 
+// Writes a large text without copying it into the buffer first.
+void write_block(Writer& writer, std::string_view text);
+
 inline void write_text(Writer& writer, std::string_view text) {
     if (text.size() <= WRITE_CHUNK - writer.used) {
         // Not memcpy: an empty view may have a null data pointer (an absent replacement text).

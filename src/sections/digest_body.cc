@@ -130,17 +130,20 @@ TurningBytes turning_bytes(const Settings& settings) {
     return turning;
 }
 
-BodyEnd write_digest_body(LineReader& faq, std::string& line, std::string& scratch, Writer& out,
-                          const Settings& settings, const TocTable& toc, SectionStats& stats) {
+BodyEnd write_body_lines(LineReader& faq, std::string& line, std::string& scratch, Writer& out,
+                         const Settings& settings, const TocTable& toc, BodyState& state,
+                         SectionStats& stats) {
     BodyEnd body_end;
     std::string look_ahead;
-    bool expect_subject = true;
-    std::size_t headings = 0;  // subject headings so far
     BodyTests tests;
     tests.turning = turning_bytes(settings);
     std::string_view plain;  // plain lines in the read buffer, not yet written
-    if (settings.body_html.first) {
-        write_line(out, *settings.body_html.first);
+    if (state.drop_next) {
+        if (!read_line(faq, line)) {
+            return body_end;
+        }
+        ++stats.body_lines;
+        state.drop_next = false;
     }
     for (;;) {
         // Most lines go to the page as they stand: straight from the read buffer.
@@ -148,7 +151,7 @@ BodyEnd write_digest_body(LineReader& faq, std::string& line, std::string& scrat
         if (std::size_t length = peek_line_text(faq, text); length != 0) {
             skip_bytes(faq, length);
             bool as_it_stands = (length == text.size() + 1);  // not ended by CR LF
-            if (is_plain_line(text, faq, settings, expect_subject, tests)) {
+            if (is_plain_line(text, faq, settings, state.expect_subject, tests)) {
                 ++stats.body_lines;
                 if (as_it_stands) {
                     // Plain lines in a row lie in the buffer end to end: one copy for all.
@@ -170,7 +173,7 @@ BodyEnd write_digest_body(LineReader& faq, std::string& line, std::string& scrat
                 break;
             }
         }
-        BodyLine kind = body_line_kind(line, settings, expect_subject);
+        BodyLine kind = body_line_kind(line, settings, state.expect_subject);
         if (kind == BodyLine::Rule) {
             write_rule_replacement(out, settings.rule);
             ++stats.body_lines;
@@ -186,16 +189,18 @@ BodyEnd write_digest_body(LineReader& faq, std::string& line, std::string& scrat
         ++stats.body_lines;
         strip_newline(line);
         if (kind == BodyLine::Subject) {
-            write_subject_heading(out, line, settings, toc, headings++, stats);
-            expect_subject = false;
+            write_subject_heading(out, line, settings, toc, state.headings++, stats);
+            state.expect_subject = false;
             continue;
         }
         if (kind == BodyLine::Separator) {
             ++stats.separators;
-            expect_subject = true;
+            state.expect_subject = true;
             // The line after a separator, as a rule an empty one, is dropped unseen.
             if (read_line(faq, line)) {
                 ++stats.body_lines;
+            } else {
+                state.drop_next = true;
             }
             write_icon_line(out, settings);
             continue;
@@ -203,11 +208,22 @@ BodyEnd write_digest_body(LineReader& faq, std::string& line, std::string& scrat
         rewrite_inline(line, settings.bullet, settings, scratch);
         write_line(out, line);
     }
+    return body_end;
+}
+
+BodyEnd write_digest_body(LineReader& faq, std::string& line, std::string& scratch, Writer& out,
+                          const Settings& settings, const TocTable& toc, SectionStats& stats) {
+    if (settings.body_html.first) {
+        write_line(out, *settings.body_html.first);
+    }
+    BodyState state;
+    BodyEnd body_end = write_body_lines(faq, line, scratch, out, settings, toc, state, stats);
     if (settings.body_html.second) {
         write_line(out, *settings.body_html.second);
     }
     return body_end;
 }
+
 void write_trailer(Writer& out, const Settings& settings, const BodyEnd& body_end) {
     if (settings.trailer == SectionMode::Include && body_end.at_end_of_digest) {
         write_line(out, body_end.end_line);

@@ -50,6 +50,24 @@ inline bool may_turn(const TurningBytes& turning, std::string_view line) {
            (!line.empty() && turning.bytes[static_cast<unsigned char>(line.front())]);
 }
 
+// Where the body's course stands between two lines.
+struct BodyState {
+    bool expect_subject = true;
+    bool drop_next = false;  // a separator came last: the next line is dropped unseen
+    // The subject headings so far; from toc.heading_matches.size() on, each is looked up.
+    std::size_t headings = 0;
+};
+
+inline bool same_course(const BodyState& a, const BodyState& b) {
+    return a.expect_subject == b.expect_subject && a.drop_next == b.drop_next;
+}
+
+// Writes body lines from `state` on, to the end of the digest or of `faq`, and leaves
+// `state` as the next line would find it.
+BodyEnd write_body_lines(LineReader& faq, std::string& line, std::string& scratch, Writer& out,
+                         const Settings& settings, const TocTable& toc, BodyState& state,
+                         SectionStats& stats);
+
 // Writes the body between the body_html lines.
 BodyEnd write_digest_body(LineReader& faq, std::string& line, std::string& scratch, Writer& out,
                           const Settings& settings, const TocTable& toc, SectionStats& stats);

@@ -1,0 +1,403 @@
+#include "sections/body_chunks.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "sections/faq_layout.h"
+
+namespace digweave {
+
+namespace {
+
+// The lines just before a chunk that its worker reads to guess the course at its start.
+constexpr std::size_t CONTEXT_BYTES = std::size_t{4} * 1024;
+
+// Read past a chunk's nominal end at once, where its last line most often ends.
+constexpr std::size_t END_SLACK = std::size_t{8} * 1024;
+
+// A window this many chunks long without the line end that cuts it: a line that long is
+// left to the writing thread, which holds one line at a time anyway.
+constexpr std::size_t LONGEST_WINDOW = 8;
+
+// Parts beyond one for each worker: the reading thread fills them while the workers write.
+constexpr std::size_t SPARE_PARTS = 2;
+
+enum class ChunkRead { Done, LineTooLong, Failed };
+
+// One chunk of the body and its part of the page.
+struct BodyPart {
+    std::unique_ptr<char[]> input;  // the lines before the chunk, the chunk, and what follows
+    std::size_t capacity = 0;
+    std::size_t begin = 0;  // the chunk in input
+    std::size_t end = 0;
+    std::uint64_t end_offset = 0;  // where the chunk ends in the FAQ
+    bool last = false;             // the chunk ends where the FAQ does
+    ChunkRead read = ChunkRead::Done;
+    bool out_of_memory = false;
+    BodyState start;      // the course its part was written from
+    BodyState end_state;  // the course it left
+    BodyEnd body_end;
+    SectionStats stats;
+    std::string page;
+    bool done = false;  // under BodyWork::mutex
+};
+
+std::string_view chunk_text(const BodyPart& part) {
+    return {part.input.get() + part.begin, part.end - part.begin};
+}
+
+// What the workers share with the writing thread.
+struct BodyWork {
+    const LineReader* faq = nullptr;
+    std::uint64_t body_start = 0;  // where the body begins in the FAQ
+    std::size_t chunk_bytes = 0;
+    std::vector<BodyPart> parts;  // chunk n in parts[n % parts.size()]
+    std::mutex mutex;
+    std::condition_variable part_free;
+    std::condition_variable part_done;
+    std::size_t next_chunk = 0;  // the chunk the next free worker takes
+    std::size_t written = 0;     // the chunks whose parts the page has: their places are free
+    BodyState course;            // as the parts written so far left it
+    bool closing = false;
+};
+
+// Workers take no more chunks; those at work finish theirs.
+void stop_workers(BodyWork& work) {
+    {
+        std::lock_guard<std::mutex> lock(work.mutex);
+        work.closing = true;
+    }
+    work.part_free.notify_all();
+}
+
+// Joins the workers however the body pass ends.
+struct WorkerThreads {
+    BodyWork& work;
+    std::vector<std::thread> threads;
+
+    ~WorkerThreads() {
+        stop_workers(work);
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+    }
+};
+
+// Room for `wanted` bytes, the first `used` kept. Not a string: room that no read fills is
+// never touched.
+void make_room(BodyPart& part, std::size_t used, std::size_t wanted) {
+    if (part.capacity >= wanted) {
+        return;
+    }
+    std::size_t capacity = std::max(wanted, part.capacity + part.capacity / 2);
+    std::unique_ptr<char[]> input(new char[capacity]);
+    if (used > 0) {
+        std::memcpy(input.get(), part.input.get(), used);
+    }
+    part.input = std::move(input);
+    part.capacity = capacity;
+}
+
+// The FAQ's bytes that `part` holds from `window` on: `used` of them, and more as needed.
+struct ChunkWindow {
+    std::uint64_t window = 0;
+    std::size_t used = 0;
+    bool at_end = false;  // used reaches the end of the FAQ
+};
+
+// Reads more of the FAQ into the window, `more` bytes unless it ends first.
+ChunkRead read_more(const BodyWork& work, BodyPart& part, ChunkWindow& in, std::size_t more) {
+    if (in.used + more > LONGEST_WINDOW * work.chunk_bytes + CONTEXT_BYTES + END_SLACK) {
+        return ChunkRead::LineTooLong;
+    }
+    make_room(part, in.used, in.used + more);
+    std::size_t count = 0;
+    if (!read_at(*work.faq, in.window + in.used, part.input.get() + in.used, more, count)) {
+        return ChunkRead::Failed;
+    }
+    in.used += count;
+    in.at_end = count < more;
+    return ChunkRead::Done;
+}
+
+// Where a chunk whose nominal start is at `from` in the window begins: past the first line
+// end at or after from - 1, then past the first whole line that does not begin "End Of "
+// (its digest ending is told by the line after it, which must come with it). Every worker
+// finds the same place by reading forward from the same offset. `cut` is the window's
+// `used` when the FAQ ends first.
+ChunkRead find_cut(const BodyWork& work, BodyPart& part, ChunkWindow& in, std::size_t from,
+                   std::size_t& cut) {
+    std::size_t pos = from - 1;
+    bool line_end_passed = false;  // the first line end, after which whole lines begin
+    std::size_t line_start = 0;
+    for (;;) {
+        const void* newline =
+            pos < in.used ? std::memchr(part.input.get() + pos, '\n', in.used - pos) : nullptr;
+        if (newline == nullptr) {
+            if (in.at_end) {
+                cut = in.used;
+                return ChunkRead::Done;
+            }
+            pos = std::max(pos, in.used);
+            ChunkRead read = read_more(work, part, in, work.chunk_bytes);
+            if (read != ChunkRead::Done) {
+                return read;
+            }
+            continue;
+        }
+        std::size_t after =
+            static_cast<std::size_t>(static_cast<const char*>(newline) - part.input.get()) + 1;
+        if (line_end_passed &&
+            !has_prefix_nocase(std::string_view(part.input.get() + line_start, after - line_start),
+                               END_OF_DIGEST_PREFIX)) {
+            cut = after;
+            return ChunkRead::Done;
+        }
+        line_end_passed = true;
+        line_start = after;
+        pos = after;
+    }
+}
+
+// Reads chunk `number` into its part, with up to CONTEXT_BYTES of the lines before it.
+ChunkRead read_chunk(const BodyWork& work, BodyPart& part, std::size_t number) {
+    std::uint64_t nominal = work.body_start + std::uint64_t{number} * work.chunk_bytes;
+    ChunkWindow in;
+    std::size_t start_in_window = 0;
+    if (number > 0) {
+        std::uint64_t back = std::min<std::uint64_t>(nominal - work.body_start, CONTEXT_BYTES + 1);
+        in.window = nominal - back;
+        start_in_window = static_cast<std::size_t>(back);
+    } else {
+        in.window = nominal;
+    }
+    ChunkRead read = read_more(work, part, in, start_in_window + work.chunk_bytes + END_SLACK);
+    std::size_t begin = 0;
+    if (read == ChunkRead::Done && number > 0) {
+        read = find_cut(work, part, in, start_in_window, begin);
+    }
+    std::size_t end = 0;
+    if (read == ChunkRead::Done) {
+        read = find_cut(work, part, in, start_in_window + work.chunk_bytes, end);
+    }
+    part.begin = begin;
+    part.end = std::max(begin, end);
+    part.end_offset = in.window + part.end;
+    part.last = in.at_end && part.end == in.used;
+    return read;
+}
+
+// The lines before the chunk that the window holds, from a line's start on.
+std::string_view lines_before(const BodyPart& part) {
+    std::string_view before(part.input.get(), part.begin);
+    std::size_t newline = before.find('\n');
+    if (newline == std::string_view::npos) {
+        return {};
+    }
+    return before.substr(newline + 1);
+}
+
+void write_part(BodyPart& part, const BodyState& start, LineReader& reader, std::string& line,
+                std::string& scratch, Writer& out, const Settings& settings, const TocTable& toc) {
+    open_text_reader(reader, chunk_text(part));
+    part.stats = SectionStats{};
+    part.start = start;
+    part.end_state = start;
+    // The headings' numbers are not known here: each is looked up.
+    part.end_state.headings = toc.heading_matches.size();
+    part.body_end =
+        write_body_lines(reader, line, scratch, out, settings, toc, part.end_state, part.stats);
+}
+
+void run_worker(BodyWork& work, const Settings& settings, const TocTable& toc) {
+    LineReader reader;
+    std::string line;
+    std::string scratch;
+    std::string no_sink;
+    Writer out;
+    open_string_writer(out, no_sink);
+    for (;;) {
+        std::size_t number = 0;
+        BodyState course;
+        {
+            std::unique_lock<std::mutex> lock(work.mutex);
+            while (!work.closing && work.next_chunk >= work.written + work.parts.size()) {
+                work.part_free.wait(lock);
+            }
+            if (work.closing) {
+                return;
+            }
+            number = work.next_chunk++;
+            course = work.course;
+        }
+        BodyPart& part = work.parts[number % work.parts.size()];
+        try {
+            part.read = read_chunk(work, part, number);
+            if (part.read == ChunkRead::Done) {
+                // The first chunk starts where the body does; the others most often start
+                // after a subject line, which the lines before show.
+                BodyState start;
+                if (number > 0) {
+                    start = guess_course(lines_before(part), settings, course);
+                }
+                part.page.clear();
+                out.sink = &part.page;
+                write_part(part, start, reader, line, scratch, out, settings, toc);
+                flush_writer(out);
+            }
+        } catch (const std::bad_alloc&) {
+            // Told to the writing thread, which ends the run as any other shortage would.
+            part.out_of_memory = true;
+        }
+        {
+            std::lock_guard<std::mutex> lock(work.mutex);
+            part.done = true;
+        }
+        work.part_done.notify_one();
+    }
+}
+
+void add_body_stats(SectionStats& total, const SectionStats& part) {
+    total.body_lines += part.body_lines;
+    total.subject_lines += part.subject_lines;
+    total.subjects_without_anchor += part.subjects_without_anchor;
+    total.separators += part.separators;
+    total.end_of_digest_found = total.end_of_digest_found || part.end_of_digest_found;
+}
+
+std::size_t start_workers(WorkerThreads& threads, const Settings& settings, const TocTable& toc,
+                          std::size_t count) {
+    try {
+        for (std::size_t i = 0; i < count; ++i) {
+            threads.threads.emplace_back(run_worker, std::ref(threads.work), std::cref(settings),
+                                         std::cref(toc));
+        }
+    } catch (const std::system_error&) {
+        // The threads that did start will do; with none, the body is one pass.
+    }
+    return threads.threads.size();
+}
+
+// The parts in their order, each checked against the course the one before it left and
+// written again here when its worker guessed wrong.
+BodyEnd write_parts(LineReader& faq, std::string& line, std::string& scratch, Writer& out,
+                    const Settings& settings, const TocTable& toc, BodyWork& work,
+                    SectionStats& stats) {
+    LineReader reader;
+    BodyState course;
+    std::uint64_t written_to = work.body_start;  // where the parts written so far end
+    for (std::size_t number = 0;; ++number) {
+        BodyPart& part = work.parts[number % work.parts.size()];
+        {
+            std::unique_lock<std::mutex> lock(work.mutex);
+            while (!part.done) {
+                work.part_done.wait(lock);
+            }
+            part.done = false;
+        }
+        if (part.out_of_memory) {
+            throw std::bad_alloc();
+        }
+        if (part.read == ChunkRead::Failed) {
+            faq.failed = true;
+            return {};
+        }
+        if (part.read == ChunkRead::LineTooLong) {
+            // The rest of the body in one pass, from where the parts written so far end.
+            stop_workers(work);
+            if (!seek_reader(faq, written_to)) {
+                return {};
+            }
+            course.headings = toc.heading_matches.size();
+            return write_body_lines(faq, line, scratch, out, settings, toc, course, stats);
+        }
+        if (same_course(part.start, course)) {
+            write_block(out, part.page);
+        } else {
+            write_part(part, course, reader, line, scratch, out, settings, toc);
+        }
+        add_body_stats(stats, part.stats);
+        course = part.end_state;
+        written_to = part.end_offset;
+        if (part.body_end.at_end_of_digest) {
+            return std::move(part.body_end);
+        }
+        if (part.last) {
+            return {};
+        }
+        {
+            std::lock_guard<std::mutex> lock(work.mutex);
+            work.written = number + 1;
+            work.course = course;
+        }
+        work.part_free.notify_one();
+    }
+}
+
+}  // namespace
+
+BodyState guess_course(std::string_view before, const Settings& settings, BodyState from) {
+    TurningBytes turning = turning_bytes(settings);
+    BodyState state = from;
+    while (!before.empty()) {
+        std::size_t newline = before.find('\n');
+        std::string_view text = before.substr(0, newline);
+        before.remove_prefix(newline == std::string_view::npos ? before.size() : newline + 1);
+        if (state.drop_next) {
+            state.drop_next = false;
+            continue;
+        }
+        if (!may_turn(turning, text)) {
+            continue;
+        }
+        switch (body_line_kind(text, settings, state.expect_subject)) {
+            case BodyLine::Subject:
+                state.expect_subject = false;
+                break;
+            case BodyLine::Separator:
+                state.expect_subject = true;
+                state.drop_next = true;
+                break;
+            case BodyLine::Ordinary:
+            case BodyLine::Rule:
+            case BodyLine::EndOfDigest:
+                break;
+        }
+    }
+    return state;
+}
+
+BodyEnd write_digest_body_in_chunks(LineReader& faq, std::string& line, std::string& scratch,
+                                    Writer& out, const Settings& settings, const TocTable& toc,
+                                    const BodyChunking& chunking, SectionStats& stats) {
+    // A line handed back has no place in the FAQ to read it from again.
+    if (chunking.workers == 0 || faq.has_pending || faq.failed) {
+        return write_digest_body(faq, line, scratch, out, settings, toc, stats);
+    }
+    BodyWork work;
+    work.faq = &faq;
+    work.body_start = next_offset(faq);
+    work.chunk_bytes = std::max<std::size_t>(chunking.chunk_bytes, 1);
+    work.parts.resize(chunking.workers + SPARE_PARTS);
+    WorkerThreads threads{work, {}};
+    if (start_workers(threads, settings, toc, chunking.workers) == 0) {
+        return write_digest_body(faq, line, scratch, out, settings, toc, stats);
+    }
+    if (settings.body_html.first) {
+        write_line(out, *settings.body_html.first);
+    }
+    BodyEnd body_end = write_parts(faq, line, scratch, out, settings, toc, work, stats);
+    if (settings.body_html.second) {
+        write_line(out, *settings.body_html.second);
+    }
+    return body_end;
+}
+
+}  // namespace digweave
