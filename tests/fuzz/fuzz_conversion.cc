@@ -1,5 +1,6 @@
-// A whole conversion: it ends, the page starts with its head and ends with its end, and every
-// "#LNKnnn" link in it has its anchor.
+// A whole conversion: it ends, the page starts with its head and ends with its end, every
+// "#LNKnnn" link in it has its anchor, and the body written in small chunks on two workers
+// gives the same page.
 // Input: the configuration's bytes, "\0\0", the FAQ's bytes; without "\0\0" all of it is the
 // FAQ and the configuration is empty.
 #include <cstdint>
@@ -63,6 +64,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (digweave::convert_in_memory(config_text, faq_text, names, page, stats, settings) !=
         digweave::RunOutcome::Done) {
         std::abort();  // memory can be neither unreadable nor full
+    }
+
+    // Chunks of 1 to 64 bytes put cuts everywhere in a small FAQ.
+    std::string chunked_page;
+    digweave::BodyChunking chunking{2, 1 + size % 64};
+    if (digweave::convert_in_memory(config_text, faq_text, names, chunked_page, stats, settings,
+                                    chunking) != digweave::RunOutcome::Done ||
+        chunked_page != page) {
+        std::abort();
     }
 
     if (page.compare(0, PAGE_START.size(), PAGE_START) != 0) {
