@@ -1,5 +1,6 @@
 #include "driver/line_input.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,6 +34,29 @@ void open_text_reader(LineReader& reader, std::string_view text) {
     reader.fills = 1;
 }
 
+void open_reader_at(LineReader& reader, const LineReader& source, std::uint64_t offset) {
+    if (!source.buffer) {
+        open_text_reader(reader, source.memory_whole);
+    } else if (source.fd < 0) {
+        open_memory_reader(reader, source.memory_whole);
+    } else {
+        open_reader(reader, source.fd);
+        reader.positioned = true;
+    }
+    seek_reader(reader, offset);
+}
+
+std::uint64_t source_size(const LineReader& reader) {
+    if (reader.fd < 0) {
+        return reader.memory_whole.size();
+    }
+    struct stat info {};
+    if (::fstat(reader.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        return UINT64_MAX;
+    }
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
 namespace {
 
 // Refills an empty buffer; false at the end of the source or on a read error.
@@ -56,7 +80,9 @@ bool fill(LineReader& reader) {
         return n > 0;
     }
     for (;;) {
-        ssize_t n = ::read(reader.fd, reader.buffer.get(), READ_CHUNK);
+        ssize_t n = reader.positioned ? ::pread(reader.fd, reader.buffer.get(), READ_CHUNK,
+                                                static_cast<off_t>(reader.buffer_offset))
+                                      : ::read(reader.fd, reader.buffer.get(), READ_CHUNK);
         if (n > 0) {
             reader.end = static_cast<std::size_t>(n);
             return true;
@@ -161,7 +187,7 @@ bool seek_reader(LineReader& reader, std::uint64_t offset) {
         reader.memory.remove_prefix(std::min<std::size_t>(offset, reader.memory.size()));
         return true;
     }
-    if (::lseek(reader.fd, static_cast<off_t>(offset), SEEK_SET) < 0) {
+    if (!reader.positioned && ::lseek(reader.fd, static_cast<off_t>(offset), SEEK_SET) < 0) {
         reader.failed = true;
         reader.error = errno;
         reader.at_end = true;
@@ -217,7 +243,7 @@ bool rewind_reader(LineReader& reader) {
         reader.memory = reader.memory_whole;
         return true;
     }
-    if (::lseek(reader.fd, 0, SEEK_SET) < 0) {
+    if (!reader.positioned && ::lseek(reader.fd, 0, SEEK_SET) < 0) {
         reader.failed = true;
         reader.error = errno;
         reader.at_end = true;

@@ -23,6 +23,7 @@ struct LineReader {
     std::string_view memory_whole;
     std::unique_ptr<char[]> buffer;
     const char* data = nullptr;       // the read buffer: `buffer`, or the text read in place
+    bool positioned = false;          // reads at buffer_offset, leaving the file offset alone
     std::uint64_t buffer_offset = 0;  // where the buffer's first byte lies in the source
     std::size_t begin = 0;            // next unread byte in buffer
     std::size_t end = 0;              // one past the last byte in buffer
@@ -39,6 +40,11 @@ void open_reader(LineReader& reader, int fd);
 void open_memory_reader(LineReader& reader, std::string_view text);
 // The text is the read buffer, one fill; nothing is copied or allocated.
 void open_text_reader(LineReader& reader, std::string_view text);
+// Reads what `source` reads, from `offset` on, on its own: threads may read one file at once.
+void open_reader_at(LineReader& reader, const LineReader& source, std::uint64_t offset);
+
+// The source's size as it is now, or UINT64_MAX when it has none.
+std::uint64_t source_size(const LineReader& reader);
 
 // Stores the next line in `line`, with its "\n" when the file had one (CR LF is delivered as
 // "\n"; a Ctrl-Z that is the file's last byte is not delivered). A last line without "\n" is

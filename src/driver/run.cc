@@ -70,7 +70,7 @@ RunOutcome run_conversion(LineReader& config, LineReader& faq, Writer& out, cons
     // Before the page exists: find where the sections begin, and every subject.
     skip_header_blocks(faq, line, settings);
     if (settings.link_toc && settings.preamble == SectionMode::Include) {
-        collect_toc(faq, line, settings, toc);
+        collect_toc(faq, line, settings, toc, chunking.workers);
         stats.subjects_collected = toc.entries.size();
     }
 

@@ -1,6 +1,12 @@
 #include "sections/toc_scan.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
+#include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "sections/digest_body.h"
@@ -44,7 +50,37 @@ struct TocScan {
     std::size_t kept_before = 0;  // the second pass: the headings the first one kept
     std::size_t entry_bytes = 0;
     TurningBytes turning;
+    bool stop_at_body = false;           // the preamble's pass stops where the body begins
+    std::uint64_t stop_at = UINT64_MAX;  // a range's pass stops at the first line from here on
 };
+
+// Where the pass stands between two lines: what one range of the FAQ hands the next.
+struct ScanCourse {
+    Stage stage = Stage::Body;
+    std::size_t until_subject = 0;
+    bool expect_subject = true;
+    bool drop_next = false;
+    bool after_end_of = false;
+};
+
+ScanCourse course_of(const TocScan& scan) {
+    return ScanCourse{scan.stage, scan.until_subject, scan.expect_subject, scan.drop_next,
+                      scan.after_end_of};
+}
+
+void set_course(TocScan& scan, const ScanCourse& course) {
+    scan.stage = course.stage;
+    scan.until_subject = course.until_subject;
+    scan.expect_subject = course.expect_subject;
+    scan.drop_next = course.drop_next;
+    scan.after_end_of = course.after_end_of;
+}
+
+bool same_course(const ScanCourse& a, const ScanCourse& b) {
+    return a.stage == b.stage && a.until_subject == b.until_subject &&
+           a.expect_subject == b.expect_subject && a.drop_next == b.drop_next &&
+           a.after_end_of == b.after_end_of;
+}
 
 void start_scan(TocScan& scan, const Settings& settings, bool collect) {
     scan.collect = collect;
@@ -160,6 +196,10 @@ void scan_faq(LineReader& faq, std::string& line, const Settings& settings, TocT
         if (nothing_pending(scan) && !scan.turning.every_line) {
             skip_unmarked_lines(faq, scan.turning.bytes);
         }
+        // Lines passed over beyond it changed nothing.
+        if (next_offset(faq) >= scan.stop_at) {
+            return;
+        }
         // The others are looked at there too; only one that does not lie there whole is
         // copied.
         std::string_view text;
@@ -180,23 +220,202 @@ void scan_faq(LineReader& faq, std::string& line, const Settings& settings, TocT
         if (!scan.collect && scan.stage == Stage::AfterBody) {
             return;
         }
+        if (scan.stop_at_body && scan.stage != Stage::Preamble) {
+            return;
+        }
     }
 }
 
-}  // namespace
+// Below this much body, one pass costs less than starting threads.
+constexpr std::uint64_t RANGES_FROM_BYTES = std::uint64_t{4} * 1024 * 1024;
 
-void collect_toc(LineReader& faq, std::string& line, const Settings& settings, TocTable& toc) {
+// The lines before a range that are read to guess the pass's course where it begins.
+constexpr std::size_t GUESS_BYTES = std::size_t{4} * 1024;
+
+// One range of the body, read on a thread of its own: the lines that begin in [begin, end).
+struct TocRange {
+    std::uint64_t begin = 0;
+    std::uint64_t end = UINT64_MAX;
+    ScanCourse start;
+    ScanCourse finish;
+    TocTable toc;  // the range's own entries, its first in slot 0
     TocScan scan;
-    start_scan(scan, settings, true);
-    scan_faq(faq, line, settings, toc, scan);
-    finish_toc(toc);
-    if (toc.entries.empty() || faq.failed) {
-        return;
+    bool scanned = false;
+    bool failed = false;
+    bool out_of_memory = false;
+};
+
+// The first line start at or after `offset` (above 0): the FAQ's end when none follows.
+bool line_start_from(const LineReader& faq, std::uint64_t offset, std::uint64_t& start) {
+    std::array<char, 4096> block{};
+    std::uint64_t at = offset - 1;
+    for (;;) {
+        std::size_t count = 0;
+        if (!read_at(faq, at, block.data(), block.size(), count)) {
+            return false;
+        }
+        const void* newline = std::memchr(block.data(), '\n', count);
+        if (newline != nullptr) {
+            start = at +
+                    static_cast<std::uint64_t>(static_cast<const char*>(newline) - block.data()) +
+                    1;
+            return true;
+        }
+        at += count;
+        if (count < block.size()) {
+            start = at;
+            return true;
+        }
     }
-    toc.anchored.assign(toc.entries.size(), false);
-    toc.heading_matches.reserve(scan.kept_headings.size());
-    std::size_t begin = 0;
-    for (const KeptHeading& heading : scan.kept_headings) {
+}
+
+// The course at `begin`, from the lines before it (none before `floor`), as if the body
+// went on there and no subject was due where they begin: most often right.
+ScanCourse guess_course_at(const LineReader& faq, const Settings& settings, std::uint64_t begin,
+                           std::uint64_t floor) {
+    std::uint64_t from = std::max(floor, begin - std::min<std::uint64_t>(begin, GUESS_BYTES));
+    std::string before(static_cast<std::size_t>(begin - from), '\0');
+    std::size_t count = 0;
+    TocScan guess;
+    start_scan(guess, settings, true);
+    guess.stage = Stage::Body;
+    guess.expect_subject = false;
+    if (!read_at(faq, from, before.data(), before.size(), count)) {
+        return course_of(guess);
+    }
+    std::string_view rest(before.data(), count);
+    if (from != floor) {
+        std::size_t newline = rest.find('\n');
+        rest.remove_prefix(newline == std::string_view::npos ? rest.size() : newline + 1);
+    }
+    TocTable unused;
+    while (!rest.empty()) {
+        std::size_t newline = rest.find('\n');
+        std::string_view text = rest.substr(0, newline);
+        rest.remove_prefix(newline == std::string_view::npos ? rest.size() : newline + 1);
+        if (newline != std::string_view::npos && !text.empty() && text.back() == '\r') {
+            text.remove_suffix(1);
+        }
+        scan_line(guess, text, settings, unused);
+    }
+    return course_of(guess);
+}
+
+void scan_range(const LineReader& faq, const Settings& settings, TocRange& range) {
+    try {
+        LineReader reader;
+        open_reader_at(reader, faq, range.begin);
+        std::string line;
+        range.toc = TocTable{};
+        range.scan = TocScan{};
+        start_scan(range.scan, settings, true);
+        set_course(range.scan, range.start);
+        range.scan.stop_at = range.end;
+        scan_faq(reader, line, settings, range.toc, range.scan);
+        range.finish = course_of(range.scan);
+        range.failed = reader.failed;
+        range.scanned = true;
+    } catch (const std::bad_alloc&) {
+        range.out_of_memory = true;
+    }
+}
+
+// The range's entries and kept headings after the ones before it, in their order.
+void merge_range(TocScan& scan, TocTable& toc, TocRange& range) {
+    std::size_t slots = toc.entries.size();
+    for (std::string& entry : range.toc.entries) {
+        toc.entries.push_back(std::move(entry));
+    }
+    TocScan& part = range.scan;
+    scan.entry_bytes += part.entry_bytes;
+    std::size_t table = scan.entry_bytes + toc.entries.size() * SUBJECT_LINE_PREFIX.size();
+    std::size_t taken =
+        scan.kept.size() + part.kept.size() +
+        (scan.kept_headings.size() + part.kept_headings.size()) * sizeof(KeptHeading);
+    if (scan.kept_all && part.kept_all && taken <= 2 * table + KEPT_SLACK) {
+        std::size_t base = scan.kept.size();
+        scan.kept += part.kept;
+        for (KeptHeading heading : part.kept_headings) {
+            heading.end += base;
+            if (heading.slot != WHOLE_LINE) {
+                heading.slot += slots;
+            }
+            scan.kept_headings.push_back(heading);
+        }
+    } else {
+        scan.kept_all = false;
+    }
+    scan.headings += part.headings;
+    range = TocRange{};
+}
+
+// The body from `begin` to the FAQ's end, `size` now, in ranges read side by side; a range
+// whose guessed course at its start proves wrong is read again here.
+void scan_in_ranges(const LineReader& faq, const Settings& settings, TocTable& toc, TocScan& scan,
+                    std::uint64_t begin, std::uint64_t size, std::size_t workers, bool& failed) {
+    std::vector<TocRange> ranges(workers + 1);
+    if (ranges.empty()) {
+        return;  // workers + 1 wrapped around
+    }
+    ranges[0].begin = begin;
+    ranges[0].start = course_of(scan);
+    for (std::size_t i = 1; i < ranges.size(); ++i) {
+        std::uint64_t nominal = begin + (size - begin) * i / ranges.size();
+        if (!line_start_from(faq, nominal, ranges[i].begin)) {
+            failed = true;
+            return;
+        }
+        ranges[i].begin = std::max(ranges[i].begin, ranges[i - 1].begin);
+        ranges[i - 1].end = ranges[i].begin;
+        ranges[i].start = guess_course_at(faq, settings, ranges[i].begin, begin);
+    }
+    {
+        std::vector<std::thread> threads;
+        try {
+            for (std::size_t i = 1; i < ranges.size(); ++i) {
+                threads.emplace_back(scan_range, std::cref(faq), std::cref(settings),
+                                     std::ref(ranges[i]));
+            }
+        } catch (const std::system_error&) {
+            // Ranges without a thread are read below, in turn.
+        }
+        scan_range(faq, settings, ranges[0]);
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+    }
+    ScanCourse course = ranges[0].start;
+    for (TocRange& range : ranges) {
+        if (!range.scanned || !same_course(range.start, course)) {
+            range.start = course;
+            scan_range(faq, settings, range);
+        }
+        if (range.out_of_memory) {
+            throw std::bad_alloc();
+        }
+        if (range.failed) {
+            failed = true;
+            return;
+        }
+        course = range.finish;
+        merge_range(scan, toc, range);
+    }
+    set_course(scan, course);
+}
+
+// Kept headings [first, last) looked up, their matches in order.
+struct HeadingLookups {
+    std::size_t first = 0;
+    std::size_t last = 0;
+    std::vector<std::optional<TocMatch>> matches;
+};
+
+void look_up_headings(const TocScan& scan, const TocTable& toc, HeadingLookups& lookups) {
+    std::string line;
+    std::size_t begin = lookups.first == 0 ? 0 : scan.kept_headings[lookups.first - 1].end;
+    lookups.matches.reserve(lookups.last - lookups.first);
+    for (std::size_t i = lookups.first; i < lookups.last; ++i) {
+        const KeptHeading& heading = scan.kept_headings[i];
         std::string_view bytes = std::string_view(scan.kept).substr(begin, heading.end - begin);
         begin = heading.end;
         if (heading.slot != WHOLE_LINE) {
@@ -205,10 +424,79 @@ void collect_toc(LineReader& faq, std::string& line, const Settings& settings, T
             line += toc.entries[heading.slot];
             bytes = line;
         }
-        std::optional<TocMatch> match = find_toc_entry(bytes, toc);
-        toc.heading_matches.push_back(match);
-        mark_anchor(toc, match);
+        lookups.matches.push_back(find_toc_entry(bytes, toc));
     }
+}
+
+// Every kept heading looked up, on `workers` more threads: toc.heading_matches and the
+// anchors they give.
+void look_up_kept_headings(const TocScan& scan, TocTable& toc, std::size_t workers) {
+    // Fewer headings than this for each thread are looked up sooner than a thread starts.
+    constexpr std::size_t HEADINGS_FOR_A_THREAD = 4096;
+    std::size_t count = scan.kept_headings.size();
+    std::size_t parts = std::min(workers + 1, count / HEADINGS_FOR_A_THREAD + 1);
+    std::vector<HeadingLookups> lookups(parts);
+    for (std::size_t i = 0; i < parts; ++i) {
+        lookups[i].first = count * i / parts;
+        lookups[i].last = count * (i + 1) / parts;
+    }
+    {
+        std::vector<std::thread> threads;
+        std::size_t started = 1;
+        try {
+            for (; started < parts; ++started) {
+                threads.emplace_back(look_up_headings, std::cref(scan), std::cref(toc),
+                                     std::ref(lookups[started]));
+            }
+        } catch (const std::system_error&) {
+            // Those without a thread are looked up here.
+        }
+        look_up_headings(scan, toc, lookups[0]);
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        for (std::size_t i = started; i < parts; ++i) {
+            look_up_headings(scan, toc, lookups[i]);
+        }
+    }
+    toc.heading_matches.reserve(count);
+    for (HeadingLookups& part : lookups) {
+        for (const std::optional<TocMatch>& match : part.matches) {
+            toc.heading_matches.push_back(match);
+            mark_anchor(toc, match);
+        }
+        part.matches = {};
+    }
+}
+
+}  // namespace
+
+void collect_toc(LineReader& faq, std::string& line, const Settings& settings, TocTable& toc,
+                 std::size_t workers) {
+    TocScan scan;
+    start_scan(scan, settings, true);
+    if (workers > 0 && scan.stage == Stage::Preamble) {
+        // The preamble in one pass: the body then begins at a known place, with a known course.
+        scan.stop_at_body = true;
+        scan_faq(faq, line, settings, toc, scan);
+        scan.stop_at_body = false;
+    }
+    std::uint64_t body = next_offset(faq);
+    std::uint64_t size = source_size(faq);
+    if (workers > 0 && !faq.failed && scan.stage == Stage::Body && size != UINT64_MAX &&
+        size > body && size - body >= RANGES_FROM_BYTES) {
+        bool failed = false;
+        scan_in_ranges(faq, settings, toc, scan, body, size, workers, failed);
+        faq.failed = faq.failed || failed;
+    } else {
+        scan_faq(faq, line, settings, toc, scan);
+    }
+    finish_toc(toc);
+    if (toc.entries.empty() || faq.failed) {
+        return;
+    }
+    toc.anchored.assign(toc.entries.size(), false);
+    look_up_kept_headings(scan, toc, workers);
     if (scan.kept_all) {
         return;
     }

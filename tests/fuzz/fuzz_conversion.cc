@@ -66,9 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();  // memory can be neither unreadable nor full
     }
 
-    // Chunks of 1 to 64 bytes put cuts everywhere in a small FAQ.
+    // Two to eight chunks, cut at places that vary with the input; more would cost the
+    // fuzzer most of its runs.
     std::string chunked_page;
-    digweave::BodyChunking chunking{2, 1 + size % 64};
+    digweave::BodyChunking chunking{2, 1 + size / (2 + size % 7)};
     if (digweave::convert_in_memory(config_text, faq_text, names, chunked_page, stats, settings,
                                     chunking) != digweave::RunOutcome::Done ||
         chunked_page != page) {

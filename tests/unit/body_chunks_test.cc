@@ -48,8 +48,7 @@ void expect_same_as_one_pass(const std::string& config, const std::string& faq,
             ASSERT_EQ(chunked.page, one_pass.page) << where;
             EXPECT_EQ(chunked.stats.body_lines, one_pass.stats.body_lines) << where;
             EXPECT_EQ(chunked.stats.subject_lines, one_pass.stats.subject_lines) << where;
-            EXPECT_EQ(chunked.stats.subjects_without_anchor,
-                      one_pass.stats.subjects_without_anchor)
+            EXPECT_EQ(chunked.stats.subjects_without_anchor, one_pass.stats.subjects_without_anchor)
                 << where;
             EXPECT_EQ(chunked.stats.separators, one_pass.stats.separators) << where;
             EXPECT_EQ(chunked.stats.end_of_digest_found, one_pass.stats.end_of_digest_found)
@@ -83,8 +82,8 @@ TEST(BodyChunks, SameAsOnePass) {
         {"CR LF lines, a lone CR, a last line without its end and a Ctrl-Z", EVERYTHING,
          "Subject: a\r\ntext a@b.c\r\n" + SEPARATOR + "\r\nSubject: b\r\nlone\rCR\nlast\x1a"},
         {"lines longer than the chunks, which the writing thread takes", EVERYTHING,
-         "Subject: a\n" + std::string(300, 'x') + " a@b.example " + std::string(300, 'y') +
-             "\n" + SEPARATOR + "\nSubject: b\n" + std::string(2000, 'z') + "\nshort\n"},
+         "Subject: a\n" + std::string(300, 'x') + " a@b.example " + std::string(300, 'y') + "\n" +
+             SEPARATOR + "\nSubject: b\n" + std::string(2000, 'z') + "\nshort\n"},
         {"rule lines that begin like separators", "USE_DIGEST\nRULE\n-----\n<HR>\n",
          "Subject: a\n" + SEPARATOR + "\nSubject: b\n----- c\n"},
         {"an empty rule marker: every body line is a rule line", "USE_DIGEST\nRULE\n\n<HR>\n",
@@ -169,3 +168,58 @@ TEST(BodyChunks, GuessesTheCourseFromTheLinesBefore) {
 }
 
 }  // namespace
+
+// Digests of several MiB, where the pass before the page reads the body in ranges side by
+// side too. Each message's subject is its own, so that a subject given the wrong slot or an
+// anchor given to the wrong heading changes the page. Where no subject follows a separator
+// for long, and after the digest's end, the ranges' guessed starts are wrong and are read
+// again.
+TEST(BodyChunks, LargeDigestsReadInRanges) {
+    constexpr std::size_t LINES = 600000;  // about 5 MiB
+    const std::string separator = SEPARATOR.substr(0, 29);
+    struct Case {
+        const char* what;
+        std::size_t period;  // lines of one message
+        bool end_in_the_middle;
+    };
+    const std::vector<Case> cases = {
+        {"messages", 6, false},
+        {"the digest's end in the middle", 7, true},
+        {"long stretches without a subject", 3000, false},
+    };
+    for (const Case& c : cases) {
+        std::string faq = "Subject: s\n\nContents\n";
+        for (std::size_t n : {std::size_t{1}, LINES / 3 + 1, LINES - 20}) {
+            faq += "Message " + std::to_string(n / c.period) + " of the digest\n";
+        }
+        faq += END_LINE;
+        for (std::size_t i = 0; i < LINES; ++i) {
+            std::size_t at = i % c.period;
+            std::string number = std::to_string(i / c.period);
+            if (at == 0) {
+                faq += separator + "\n";
+            } else if (at == 2 && c.period < 100) {
+                faq += "Subject: Message " + number + " of the digest\n";
+            } else if (at == 3) {
+                faq += "mail to a" + number + "@b.example or see http://x.example/" + number + "\n";
+            } else {
+                faq += "text\n";
+            }
+            if (c.end_in_the_middle && i == LINES / 3 + 50) {
+                faq += "End Of Digest\n*******\n";
+            }
+        }
+        Converted one_pass = convert(EVERYTHING, faq, BodyChunking{});
+        for (std::size_t workers : {1, 2, 5}) {
+            Converted side_by_side = convert(EVERYTHING, faq, BodyChunking{workers});
+            std::string where = std::string(c.what) + ", " + std::to_string(workers) + " workers";
+            ASSERT_EQ(side_by_side.outcome, RunOutcome::Done) << where;
+            EXPECT_EQ(side_by_side.stats.subjects_collected, one_pass.stats.subjects_collected)
+                << where;
+            EXPECT_EQ(side_by_side.stats.preamble_lines_linked,
+                      one_pass.stats.preamble_lines_linked)
+                << where;
+            EXPECT_TRUE(side_by_side.page == one_pass.page) << where;
+        }
+    }
+}
