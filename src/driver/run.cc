@@ -79,7 +79,7 @@ RunOutcome run_conversion(LineReader& config, LineReader& faq, Writer& out, cons
         return RunOutcome::FaqReadFailed;
     }
     write_header_blocks(faq, line, scratch, out, settings, stats);
-    write_preamble(faq, line, scratch, out, settings, toc, stats);
+    write_preamble_in_chunks(faq, line, scratch, out, settings, toc, chunking, stats);
     BodyEnd body_end =
         write_digest_body_in_chunks(faq, line, scratch, out, settings, toc, chunking, stats);
     write_trailer(out, settings, body_end);

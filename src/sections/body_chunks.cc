@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sections/faq_layout.h"
+#include "sections/preamble.h"
 
 namespace digweave {
 
@@ -53,10 +54,16 @@ std::string_view chunk_text(const BodyPart& part) {
     return {part.input.get() + part.begin, part.end - part.begin};
 }
 
+// What the chunks are written as: preamble lines (no course, no end line among them) or the
+// body.
+enum class ChunkJob { Preamble, Body };
+
 // What the workers share with the writing thread.
 struct BodyWork {
     const LineReader* faq = nullptr;
-    std::uint64_t body_start = 0;  // where the body begins in the FAQ
+    ChunkJob job = ChunkJob::Body;
+    std::uint64_t body_start = 0;              // where the chunks' lines begin in the FAQ
+    std::uint64_t region_end = UNKNOWN_PLACE;  // and where they end, when not at its end
     std::size_t chunk_bytes = 0;
     std::vector<BodyPart> parts;  // chunk n in parts[n % parts.size()]
     std::mutex mutex;
@@ -66,6 +73,7 @@ struct BodyWork {
     std::size_t written = 0;     // the chunks whose parts the page has: their places are free
     BodyState course;            // as the parts written so far left it
     bool closing = false;
+    bool rest_in_one_pass = false;  // a line too long for a chunk: the rest was read in one pass
 };
 
 // Workers take no more chunks; those at work finish theirs.
@@ -189,8 +197,15 @@ ChunkRead read_chunk(const BodyWork& work, BodyPart& part, std::size_t number) {
     }
     part.begin = begin;
     part.end = std::max(begin, end);
-    part.end_offset = in.window + part.end;
     part.last = in.at_end && part.end == in.used;
+    if (work.region_end != UNKNOWN_PLACE && in.window + part.end >= work.region_end) {
+        // The region's end is a line start: the last chunk ends there.
+        part.end =
+            work.region_end > in.window ? static_cast<std::size_t>(work.region_end - in.window) : 0;
+        part.begin = std::min(part.begin, part.end);
+        part.last = true;
+    }
+    part.end_offset = in.window + part.end;
     return read;
 }
 
@@ -214,6 +229,17 @@ void write_part(BodyPart& part, const BodyState& start, LineReader& reader, std:
     part.end_state.headings = toc.heading_matches.size();
     part.body_end =
         write_body_lines(reader, line, scratch, out, settings, toc, part.end_state, part.stats);
+}
+
+void write_preamble_part(BodyPart& part, LineReader& reader, std::string& line,
+                         std::string& scratch, Writer& out, const Settings& settings,
+                         const TocTable& toc) {
+    open_text_reader(reader, chunk_text(part));
+    part.stats = SectionStats{};
+    part.start = BodyState{};
+    part.end_state = BodyState{};
+    part.body_end = BodyEnd{};
+    write_preamble_lines(reader, line, scratch, out, settings, toc, part.stats);
 }
 
 void run_worker(BodyWork& work, const Settings& settings, const TocTable& toc) {
@@ -241,15 +267,19 @@ void run_worker(BodyWork& work, const Settings& settings, const TocTable& toc) {
         try {
             part.read = read_chunk(work, part, number);
             if (part.read == ChunkRead::Done) {
-                // The first chunk starts where the body does; the others most often start
-                // after a subject line, which the lines before show.
-                BodyState start;
-                if (number > 0) {
-                    start = guess_course(lines_before(part), settings, course);
-                }
                 part.page.clear();
                 out.sink = &part.page;
-                write_part(part, start, reader, line, scratch, out, settings, toc);
+                if (work.job == ChunkJob::Preamble) {
+                    write_preamble_part(part, reader, line, scratch, out, settings, toc);
+                } else {
+                    // The first chunk starts where the body does; the others most often
+                    // start after a subject line, which the lines before show.
+                    BodyState start;
+                    if (number > 0) {
+                        start = guess_course(lines_before(part), settings, course);
+                    }
+                    write_part(part, start, reader, line, scratch, out, settings, toc);
+                }
                 flush_writer(out);
             }
         } catch (const std::bad_alloc&) {
@@ -264,7 +294,9 @@ void run_worker(BodyWork& work, const Settings& settings, const TocTable& toc) {
     }
 }
 
-void add_body_stats(SectionStats& total, const SectionStats& part) {
+void add_part_stats(SectionStats& total, const SectionStats& part) {
+    total.preamble_lines += part.preamble_lines;
+    total.preamble_lines_linked += part.preamble_lines_linked;
     total.body_lines += part.body_lines;
     total.subject_lines += part.subject_lines;
     total.subjects_without_anchor += part.subjects_without_anchor;
@@ -310,9 +342,14 @@ BodyEnd write_parts(LineReader& faq, std::string& line, std::string& scratch, Wr
             return {};
         }
         if (part.read == ChunkRead::LineTooLong) {
-            // The rest of the body in one pass, from where the parts written so far end.
+            // The rest in one pass, from where the parts written so far end.
             stop_workers(work);
+            work.rest_in_one_pass = true;
             if (!seek_reader(faq, written_to)) {
+                return {};
+            }
+            if (work.job == ChunkJob::Preamble) {
+                write_preamble_to_end_line(faq, line, scratch, out, settings, toc, stats);
                 return {};
             }
             course.headings = toc.heading_matches.size();
@@ -323,7 +360,7 @@ BodyEnd write_parts(LineReader& faq, std::string& line, std::string& scratch, Wr
         } else {
             write_part(part, course, reader, line, scratch, out, settings, toc);
         }
-        add_body_stats(stats, part.stats);
+        add_part_stats(stats, part.stats);
         course = part.end_state;
         written_to = part.end_offset;
         if (part.body_end.at_end_of_digest) {
@@ -374,20 +411,56 @@ BodyState guess_course(std::string_view before, const Settings& settings, BodySt
     return state;
 }
 
-BodyEnd write_digest_body_in_chunks(LineReader& faq, std::string& line, std::string& scratch,
-                                    Writer& out, const Settings& settings, const TocTable& toc,
-                                    const BodyChunking& chunking, SectionStats& stats) {
-    // A line handed back has no place in the FAQ to read it from again.
+namespace {
+
+// Sets the work up from where `faq` stands; false when chunks cannot be written here: a line
+// handed back has no place in the FAQ to be read again from, and threads may be refused.
+bool start_work(BodyWork& work, WorkerThreads& threads, LineReader& faq, const Settings& settings,
+                const TocTable& toc, const BodyChunking& chunking) {
     if (chunking.workers == 0 || faq.has_pending || faq.failed) {
-        return write_digest_body(faq, line, scratch, out, settings, toc, stats);
+        return false;
     }
-    BodyWork work;
     work.faq = &faq;
     work.body_start = next_offset(faq);
     work.chunk_bytes = std::max<std::size_t>(chunking.chunk_bytes, 1);
     work.parts.resize(chunking.workers + SPARE_PARTS);
+    return start_workers(threads, settings, toc, chunking.workers) > 0;
+}
+
+}  // namespace
+
+void write_preamble_in_chunks(LineReader& faq, std::string& line, std::string& scratch, Writer& out,
+                              const Settings& settings, const TocTable& toc,
+                              const BodyChunking& chunking, SectionStats& stats) {
+    BodyWork work;
+    work.job = ChunkJob::Preamble;
+    work.region_end = toc.preamble_end_line;
     WorkerThreads threads{work, {}};
-    if (start_workers(threads, settings, toc, chunking.workers) == 0) {
+    // Only where the pass before the page found the end line, behind the place to start.
+    if (settings.preamble != SectionMode::Include || toc.preamble_end_line == UNKNOWN_PLACE ||
+        next_offset(faq) > toc.preamble_end_line ||
+        !start_work(work, threads, faq, settings, toc, chunking)) {
+        write_preamble(faq, line, scratch, out, settings, toc, stats);
+        return;
+    }
+    if (settings.preamble_html.first) {
+        write_line(out, *settings.preamble_html.first);
+    }
+    write_parts(faq, line, scratch, out, settings, toc, work, stats);
+    if (!work.rest_in_one_pass && !faq.failed && seek_reader(faq, toc.body_start)) {
+        stats.preamble_end_found = true;
+    }
+    if (settings.preamble_html.second) {
+        write_line(out, *settings.preamble_html.second);
+    }
+}
+
+BodyEnd write_digest_body_in_chunks(LineReader& faq, std::string& line, std::string& scratch,
+                                    Writer& out, const Settings& settings, const TocTable& toc,
+                                    const BodyChunking& chunking, SectionStats& stats) {
+    BodyWork work;
+    WorkerThreads threads{work, {}};
+    if (!start_work(work, threads, faq, settings, toc, chunking)) {
         return write_digest_body(faq, line, scratch, out, settings, toc, stats);
     }
     if (settings.body_html.first) {

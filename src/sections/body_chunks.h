@@ -33,6 +33,12 @@ struct BodyChunking {
 // begin.
 BodyState guess_course(std::string_view before, const Settings& settings, BodyState from);
 
+// As write_preamble, on chunking.workers more threads, when the pass before the page found
+// where the preamble ends (toc.preamble_end_line); else write_preamble itself.
+void write_preamble_in_chunks(LineReader& faq, std::string& line, std::string& scratch, Writer& out,
+                              const Settings& settings, const TocTable& toc,
+                              const BodyChunking& chunking, SectionStats& stats);
+
 // As write_digest_body, on chunking.workers more threads. The toc's lookup must be built.
 BodyEnd write_digest_body_in_chunks(LineReader& faq, std::string& line, std::string& scratch,
                                     Writer& out, const Settings& settings, const TocTable& toc,

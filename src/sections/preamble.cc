@@ -42,6 +42,22 @@ void write_preamble_line(Writer& out, std::string& line, std::string& scratch,
 
 }  // namespace
 
+void write_preamble_to_end_line(LineReader& faq, std::string& line, std::string& scratch,
+                                Writer& out, const Settings& settings, const TocTable& toc,
+                                SectionStats& stats) {
+    while (read_preamble_line(faq, line, stats)) {
+        write_preamble_line(out, line, scratch, settings, toc, stats);
+    }
+}
+
+void write_preamble_lines(LineReader& faq, std::string& line, std::string& scratch, Writer& out,
+                          const Settings& settings, const TocTable& toc, SectionStats& stats) {
+    while (read_line(faq, line)) {
+        ++stats.preamble_lines;
+        write_preamble_line(out, line, scratch, settings, toc, stats);
+    }
+}
+
 void write_preamble(LineReader& faq, std::string& line, std::string& scratch, Writer& out,
                     const Settings& settings, const TocTable& toc, SectionStats& stats) {
     if (settings.preamble == SectionMode::NotPresent) {
@@ -55,9 +71,7 @@ void write_preamble(LineReader& faq, std::string& line, std::string& scratch, Wr
     if (settings.preamble_html.first) {
         write_line(out, *settings.preamble_html.first);
     }
-    while (read_preamble_line(faq, line, stats)) {
-        write_preamble_line(out, line, scratch, settings, toc, stats);
-    }
+    write_preamble_to_end_line(faq, line, scratch, out, settings, toc, stats);
     if (settings.preamble_html.second) {
         write_line(out, *settings.preamble_html.second);
     }

@@ -18,4 +18,14 @@ namespace digweave {
 void write_preamble(LineReader& faq, std::string& line, std::string& scratch, Writer& out,
                     const Settings& settings, const TocTable& toc, SectionStats& stats);
 
+// The included preamble's lines from here to its end line, which is read and not written.
+void write_preamble_to_end_line(LineReader& faq, std::string& line, std::string& scratch,
+                                Writer& out, const Settings& settings, const TocTable& toc,
+                                SectionStats& stats);
+
+// Every line of `faq` as an included preamble line: a part of the preamble, its end line not
+// among them.
+void write_preamble_lines(LineReader& faq, std::string& line, std::string& scratch, Writer& out,
+                          const Settings& settings, const TocTable& toc, SectionStats& stats);
+
 }  // namespace digweave

@@ -17,6 +17,8 @@
 
 namespace digweave {
 
+constexpr std::uint64_t UNKNOWN_PLACE = UINT64_MAX;
+
 struct TocTable {
     std::vector<std::string> entries;  // by slot: subject texts folded to upper case, never empty
     // By slot: the body gives the slot a heading with its anchor. Empty while not known; then
@@ -25,6 +27,10 @@ struct TocTable {
     // The matches of the body's first subject headings, in their order, as the pass before
     // the page found them: the page's body pass takes them instead of looking again.
     std::vector<std::optional<TocMatch>> heading_matches;
+    // Where the pass before the page found the preamble's end line, and the body after it;
+    // UNKNOWN_PLACE unless that pass read the preamble on its own.
+    std::uint64_t preamble_end_line = UNKNOWN_PLACE;
+    std::uint64_t body_start = UNKNOWN_PLACE;
     // The lookup over the entries, built by finish_toc (collect_toc's last step), or by a
     // lookup that finds entries added since. Callers see only find_toc_entry.
     mutable TocAutomaton lookup;

@@ -51,6 +51,7 @@ struct TocScan {
     std::size_t entry_bytes = 0;
     TurningBytes turning;
     bool stop_at_body = false;           // the preamble's pass stops where the body begins
+    std::uint64_t end_line_at = 0;       // and the preamble's end line began here
     std::uint64_t stop_at = UINT64_MAX;  // a range's pass stops at the first line from here on
 };
 
@@ -203,6 +204,7 @@ void scan_faq(LineReader& faq, std::string& line, const Settings& settings, TocT
         // The others are looked at there too; only one that does not lie there whole is
         // copied.
         std::string_view text;
+        std::uint64_t line_at = next_offset(faq);
         std::size_t length = peek_line_text(faq, text);
         if (length != 0) {
             skip_bytes(faq, length);
@@ -221,6 +223,7 @@ void scan_faq(LineReader& faq, std::string& line, const Settings& settings, TocT
             return;
         }
         if (scan.stop_at_body && scan.stage != Stage::Preamble) {
+            scan.end_line_at = line_at;
             return;
         }
     }
@@ -480,6 +483,10 @@ void collect_toc(LineReader& faq, std::string& line, const Settings& settings, T
         scan.stop_at_body = true;
         scan_faq(faq, line, settings, toc, scan);
         scan.stop_at_body = false;
+        if (scan.stage == Stage::Body && !faq.failed) {
+            toc.preamble_end_line = scan.end_line_at;
+            toc.body_start = next_offset(faq);
+        }
     }
     std::uint64_t body = next_offset(faq);
     std::uint64_t size = source_size(faq);
@@ -497,6 +504,7 @@ void collect_toc(LineReader& faq, std::string& line, const Settings& settings, T
     }
     toc.anchored.assign(toc.entries.size(), false);
     look_up_kept_headings(scan, toc, workers);
+
     if (scan.kept_all) {
         return;
     }

@@ -63,7 +63,10 @@ TEST(BodyChunks, SameAsOnePass) {
         std::string config;
         std::string faq;
     };
-    const std::string digest = "Subject: s\n\nContents\nOne\nTwo\n" + END_LINE +
+    // Header block and preamble, so that the body begins after them; the preamble names the
+    // subjects that the cases use.
+    const std::string head = "Subject: s\n\nContents\nOne\nTwo\nkept and b\n" + END_LINE;
+    const std::string digest = head +
                                "\nSubject: One\n\nmail a@b.example, see http://x.example/y.\n"
                                "* a bullet\n=====\n" +
                                SEPARATOR + "\nSubject: Two\n\ntext\n" + SEPARATOR +
@@ -75,21 +78,29 @@ TEST(BodyChunks, SameAsOnePass) {
         {"End Of, then the stars after more End Of lines", EVERYTHING,
          digest + "End Of One\nEnd of Two\n*******\nnot read\n"},
         {"a separator followed at once by its subject, which is dropped", EVERYTHING,
-         "x\n" + SEPARATOR + "Subject: dropped\ntext\n" + SEPARATOR + "\nSubject: kept\n"},
+         head + "x\n" + SEPARATOR + "Subject: dropped\ntext\n" + SEPARATOR + "\nSubject: kept\n"},
         {"no subject lines: a subject stays due", EVERYTHING,
-         "a\n" + SEPARATOR + "\n" + SEPARATOR + "b\n" + SEPARATOR + SEPARATOR + "c\n"},
-        {"a separator as the last line", EVERYTHING, "Subject: s\ntext\n" + SEPARATOR},
+         head + "a\n" + SEPARATOR + "\n" + SEPARATOR + "b\n" + SEPARATOR + SEPARATOR + "c\n"},
+        {"a separator as the last line", EVERYTHING, head + "Subject: s\ntext\n" + SEPARATOR},
         {"CR LF lines, a lone CR, a last line without its end and a Ctrl-Z", EVERYTHING,
-         "Subject: a\r\ntext a@b.c\r\n" + SEPARATOR + "\r\nSubject: b\r\nlone\rCR\nlast\x1a"},
+         head + "Subject: a\r\ntext a@b.c\r\n" + SEPARATOR +
+             "\r\nSubject: b\r\nlone\rCR\nlast\x1a"},
         {"lines longer than the chunks, which the writing thread takes", EVERYTHING,
-         "Subject: a\n" + std::string(300, 'x') + " a@b.example " + std::string(300, 'y') + "\n" +
-             SEPARATOR + "\nSubject: b\n" + std::string(2000, 'z') + "\nshort\n"},
+         head + "Subject: a\n" + std::string(300, 'x') + " a@b.example " + std::string(300, 'y') +
+             "\n" + SEPARATOR + "\nSubject: b\n" + std::string(20000, 'z') + "\nshort\n"},
         {"rule lines that begin like separators", "USE_DIGEST\nRULE\n-----\n<HR>\n",
          "Subject: a\n" + SEPARATOR + "\nSubject: b\n----- c\n"},
         {"an empty rule marker: every body line is a rule line", "USE_DIGEST\nRULE\n\n<HR>\n",
          "Subject: a\n" + SEPARATOR + "\nb\n"},
         {"without USE_DIGEST", "LINK_URL\n", "Subject: a\n" + SEPARATOR + "http://a.b\n"},
         {"an empty body", EVERYTHING, "Subject: s\n\n" + END_LINE},
+        {"a preamble of rule, bullet, linked and long lines, CR LF among them",
+         EVERYTHING + "PRE_BULLET\n-\n<LI>\nPRE_RULE\n####\n<HR>\n",
+         "Subject: s\n\nContents\r\n- One\n####\nTwo, see http://a.example/\r\n" +
+             std::string(20000, 'p') + " One\nmail a@b.example\n" + END_LINE + "\nSubject: One\n" +
+             SEPARATOR + "\nSubject: Two\n"},
+        {"the preamble's end line right after the headers", EVERYTHING,
+         "Subject: s\n\n" + END_LINE + "\nSubject: One\n"},
     };
     for (const Case& c : cases) {
         expect_same_as_one_pass(c.config, c.faq, c.what);
