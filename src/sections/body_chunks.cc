@@ -62,7 +62,7 @@ enum class ChunkJob { Preamble, Body };
 struct BodyWork {
     const LineReader* faq = nullptr;
     ChunkJob job = ChunkJob::Body;
-    std::uint64_t body_start = 0;              // where the chunks' lines begin in the FAQ
+    std::uint64_t region_start = 0;            // where the chunks' lines begin in the FAQ
     std::uint64_t region_end = UNKNOWN_PLACE;  // and where they end, when not at its end
     std::size_t chunk_bytes = 0;
     std::vector<BodyPart> parts;  // chunk n in parts[n % parts.size()]
@@ -176,16 +176,12 @@ ChunkRead find_cut(const BodyWork& work, BodyPart& part, ChunkWindow& in, std::s
 
 // Reads chunk `number` into its part, with up to CONTEXT_BYTES of the lines before it.
 ChunkRead read_chunk(const BodyWork& work, BodyPart& part, std::size_t number) {
-    std::uint64_t nominal = work.body_start + std::uint64_t{number} * work.chunk_bytes;
+    std::uint64_t past_start = std::uint64_t{number} * work.chunk_bytes;
+    // From a byte before the nominal start, where the search for its line end begins.
+    std::uint64_t back = number > 0 ? std::min<std::uint64_t>(past_start, CONTEXT_BYTES + 1) : 0;
     ChunkWindow in;
-    std::size_t start_in_window = 0;
-    if (number > 0) {
-        std::uint64_t back = std::min<std::uint64_t>(nominal - work.body_start, CONTEXT_BYTES + 1);
-        in.window = nominal - back;
-        start_in_window = static_cast<std::size_t>(back);
-    } else {
-        in.window = nominal;
-    }
+    in.window = work.region_start + past_start - back;
+    auto start_in_window = static_cast<std::size_t>(back);
     ChunkRead read = read_more(work, part, in, start_in_window + work.chunk_bytes + END_SLACK);
     std::size_t begin = 0;
     if (read == ChunkRead::Done && number > 0) {
@@ -324,7 +320,7 @@ BodyEnd write_parts(LineReader& faq, std::string& line, std::string& scratch, Wr
                     SectionStats& stats) {
     LineReader reader;
     BodyState course;
-    std::uint64_t written_to = work.body_start;  // where the parts written so far end
+    std::uint64_t written_to = work.region_start;  // where the parts written so far end
     for (std::size_t number = 0;; ++number) {
         BodyPart& part = work.parts[number % work.parts.size()];
         {
@@ -421,7 +417,7 @@ bool start_work(BodyWork& work, WorkerThreads& threads, LineReader& faq, const S
         return false;
     }
     work.faq = &faq;
-    work.body_start = next_offset(faq);
+    work.region_start = next_offset(faq);
     work.chunk_bytes = std::max<std::size_t>(chunking.chunk_bytes, 1);
     work.parts.resize(chunking.workers + SPARE_PARTS);
     return start_workers(threads, settings, toc, chunking.workers) > 0;

@@ -1,13 +1,15 @@
-// The digest body written side by side on several processors, with the page the same byte
-// for byte as the body's one pass writes it.
+// The digest body, and a preamble whose end the pass before the page found, written side by
+// side on several processors, the page the same byte for byte as one pass writes it.
 //
-//   reading thread   FAQ --read--> chunk 1 | chunk 2 | chunk 3 | ...   (cut at line ends)
-//   workers                        part 1  | part 2  | part 3  | ...   (write_body_lines)
-//   reading thread   page <--write-- part 1, part 2, ... in their order
+//   workers          FAQ --pread--> chunk 1 | chunk 2 | chunk 3 | ...   (cut at line ends)
+//                                   part 1  | part 2  | part 3  | ...   (written into strings)
+//   calling thread   page <--write-- part 1, part 2, ... in their order
 //
-// Where a chunk starts, the body's course (a subject due, a line to drop) depends on every
-// line before it. A worker guesses it from the lines just before its chunk; the reading
-// thread, which knows the course each part left, writes again any part whose guess was wrong.
+// Every worker finds the same cuts by reading forward from the same offsets, and a cut never
+// follows an "End Of " line. Where a chunk starts, the body's course (a subject due, a line
+// to drop) depends on every line before it: its worker guesses it from the lines just before
+// the chunk, and the calling thread, which knows the course each part left, writes again any
+// part whose guess was wrong. A fixed number of parts is in flight.
 #pragma once
 
 #include <cstddef>
