@@ -17,8 +17,8 @@ namespace digweave {
 
 namespace {
 
-// Past this, the one thread that reads the FAQ and writes the page is the bound.
-constexpr std::size_t MAX_BODY_WORKERS = 6;
+// Past this, the one thread that writes the page is the bound: more workers only contend.
+constexpr std::size_t MAX_BODY_WORKERS = 4;
 
 constexpr std::string_view DEFAULT_TITLE = "Frequently Asked Questions";
 

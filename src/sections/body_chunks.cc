@@ -28,7 +28,7 @@ constexpr std::size_t END_SLACK = std::size_t{8} * 1024;
 constexpr std::size_t LONGEST_WINDOW = 8;
 
 // Parts beyond one for each worker: the reading thread fills them while the workers write.
-constexpr std::size_t SPARE_PARTS = 2;
+constexpr std::size_t SPARE_PARTS = 4;
 
 enum class ChunkRead { Done, LineTooLong, Failed };
 
