@@ -13,8 +13,8 @@ void add_toc_entry(TocTable& toc, std::string_view subject) {
     fold_to_upper(entry);
 }
 
-void finish_toc(TocTable& toc) {
-    build_toc_automaton(toc.lookup, toc.entries);
+void finish_toc(TocTable& toc, std::size_t workers) {
+    build_toc_automaton(toc.lookup, toc.entries, workers);
 }
 
 std::optional<TocMatch> find_toc_entry(std::string_view line, const TocTable& toc) {

@@ -59,8 +59,10 @@ struct TocAutomaton {
     std::vector<std::uint32_t> lengths;  // by slot: the entry's length
 };
 
-// `entries` in slot order, already folded to upper case.
-void build_toc_automaton(TocAutomaton& automaton, const std::vector<std::string>& entries);
+// `entries` in slot order, already folded to upper case. With `workers`, a large table's
+// states are counted and their memory made ready on that many more threads.
+void build_toc_automaton(TocAutomaton& automaton, const std::vector<std::string>& entries,
+                         std::size_t workers = 0);
 
 // The lowest slot whose entry occurs in `line` with its letters folded to upper case, at
 // that entry's leftmost occurrence: the same as trying slot 0, 1, 2, ... in turn with a

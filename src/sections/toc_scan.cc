@@ -387,6 +387,17 @@ void scan_in_ranges(const LineReader& faq, const Settings& settings, TocTable& t
             thread.join();
         }
     }
+    std::size_t entries = toc.entries.size();
+    std::size_t kept = scan.kept.size();
+    std::size_t kept_headings = scan.kept_headings.size();
+    for (const TocRange& range : ranges) {
+        entries += range.toc.entries.size();
+        kept += range.scan.kept.size();
+        kept_headings += range.scan.kept_headings.size();
+    }
+    toc.entries.reserve(entries);
+    scan.kept.reserve(kept);
+    scan.kept_headings.reserve(kept_headings);
     ScanCourse course = ranges[0].start;
     for (TocRange& range : ranges) {
         if (!range.scanned || !same_course(range.start, course)) {
@@ -498,7 +509,7 @@ void collect_toc(LineReader& faq, std::string& line, const Settings& settings, T
     } else {
         scan_faq(faq, line, settings, toc, scan);
     }
-    finish_toc(toc);
+    finish_toc(toc, workers);
     if (toc.entries.empty() || faq.failed) {
         return;
     }
