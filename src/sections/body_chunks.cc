@@ -46,7 +46,11 @@ struct BodyPart {
     BodyState end_state;  // the course it left
     BodyEnd body_end;
     SectionStats stats;
+    // Its part of the page: what overflowed the buffer first (most often nothing), then the
+    // buffer's `buffered` bytes. The buffer is the worker's writer's own while it writes.
     std::string page;
+    std::unique_ptr<char[]> buffer;
+    std::size_t buffered = 0;
     bool done = false;  // under BodyWork::mutex
 };
 
@@ -242,9 +246,8 @@ void run_worker(BodyWork& work, const Settings& settings, const TocTable& toc) {
     LineReader reader;
     std::string line;
     std::string scratch;
-    std::string no_sink;
+    // Its buffer is a part's while it writes one.
     Writer out;
-    open_string_writer(out, no_sink);
     for (;;) {
         std::size_t number = 0;
         BodyState course;
@@ -263,6 +266,12 @@ void run_worker(BodyWork& work, const Settings& settings, const TocTable& toc) {
         try {
             part.read = read_chunk(work, part, number);
             if (part.read == ChunkRead::Done) {
+                // The part is written straight into its own buffer: no copy.
+                if (!part.buffer) {
+                    part.buffer.reset(new char[WRITE_CHUNK]);
+                }
+                std::swap(out.buffer, part.buffer);
+                out.used = 0;
                 part.page.clear();
                 out.sink = &part.page;
                 if (work.job == ChunkJob::Preamble) {
@@ -276,7 +285,8 @@ void run_worker(BodyWork& work, const Settings& settings, const TocTable& toc) {
                     }
                     write_part(part, start, reader, line, scratch, out, settings, toc);
                 }
-                flush_writer(out);
+                part.buffered = out.used;
+                std::swap(out.buffer, part.buffer);
             }
         } catch (const std::bad_alloc&) {
             // Told to the writing thread, which ends the run as any other shortage would.
@@ -353,6 +363,7 @@ BodyEnd write_parts(LineReader& faq, std::string& line, std::string& scratch, Wr
         }
         if (same_course(part.start, course)) {
             write_block(out, part.page);
+            write_block(out, std::string_view(part.buffer.get(), part.buffered));
         } else {
             write_part(part, course, reader, line, scratch, out, settings, toc);
         }
