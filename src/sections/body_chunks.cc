@@ -1,6 +1,7 @@
 #include "sections/body_chunks.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
@@ -26,6 +27,10 @@ constexpr std::size_t END_SLACK = std::size_t{8} * 1024;
 // A window this many chunks long without the line end that cuts it: a line that long is
 // left to the writing thread, which holds one line at a time anyway.
 constexpr std::size_t LONGEST_WINDOW = 8;
+
+// How long a worker looks for a free part before it sleeps (pauses of some ten nanoseconds):
+// waking a sleeping thread costs the writing thread more than that.
+constexpr int SPINS = 4000;
 
 // Parts beyond one for each worker: the reading thread fills them while the workers write.
 constexpr std::size_t SPARE_PARTS = 4;
@@ -75,7 +80,8 @@ struct BodyWork {
     std::condition_variable part_done;
     std::size_t next_chunk = 0;  // the chunk the next free worker takes
     std::size_t written = 0;     // the chunks whose parts the page has: their places are free
-    BodyState course;            // as the parts written so far left it
+    std::atomic<std::size_t> written_now{0};  // the same, for a worker waiting a moment
+    BodyState course;                         // as the parts written so far left it
     bool closing = false;
     bool rest_in_one_pass = false;  // a line too long for a chunk: the rest was read in one pass
 };
@@ -242,6 +248,23 @@ void write_preamble_part(BodyPart& part, LineReader& reader, std::string& line,
     write_preamble_lines(reader, line, scratch, out, settings, toc, part.stats);
 }
 
+// Tells the processor that this is a wait loop.
+inline void pause_a_moment() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+// Waits a moment for the writing thread to free a part before the worker may sleep.
+void spin_for_a_part(const BodyWork& work) {
+    std::size_t seen = work.written_now.load(std::memory_order_acquire);
+    for (int i = 0; i < SPINS && work.written_now.load(std::memory_order_acquire) == seen; ++i) {
+        pause_a_moment();
+    }
+}
+
 void run_worker(BodyWork& work, const Settings& settings, const TocTable& toc) {
     LineReader reader;
     std::string line;
@@ -251,6 +274,7 @@ void run_worker(BodyWork& work, const Settings& settings, const TocTable& toc) {
     for (;;) {
         std::size_t number = 0;
         BodyState course;
+        spin_for_a_part(work);
         {
             std::unique_lock<std::mutex> lock(work.mutex);
             while (!work.closing && work.next_chunk >= work.written + work.parts.size()) {
@@ -379,6 +403,7 @@ BodyEnd write_parts(LineReader& faq, std::string& line, std::string& scratch, Wr
         {
             std::lock_guard<std::mutex> lock(work.mutex);
             work.written = number + 1;
+            work.written_now.store(number + 1, std::memory_order_release);
             work.course = course;
         }
         work.part_free.notify_one();
@@ -430,7 +455,7 @@ bool start_work(BodyWork& work, WorkerThreads& threads, LineReader& faq, const S
     work.faq = &faq;
     work.region_start = next_offset(faq);
     work.chunk_bytes = std::max<std::size_t>(chunking.chunk_bytes, 1);
-    work.parts.resize(chunking.workers + SPARE_PARTS);
+    work.parts = std::vector<BodyPart>(chunking.workers + SPARE_PARTS);
     return start_workers(threads, settings, toc, chunking.workers) > 0;
 }
 
