@@ -32,12 +32,13 @@ constexpr std::size_t LONGEST_WINDOW = 8;
 // waking a sleeping thread costs the writing thread more than that.
 constexpr int SPINS = 4000;
 
-// Parts beyond one for each worker: the reading thread fills them while the workers write.
+// Parts beyond one for each worker: a worker that is done finds a free one while the writing
+// thread is still behind.
 constexpr std::size_t SPARE_PARTS = 4;
 
 enum class ChunkRead { Done, LineTooLong, Failed };
 
-// One chunk of the body and its part of the page.
+// One chunk of the body or of the preamble, and its part of the page.
 struct BodyPart {
     std::unique_ptr<char[]> input;  // the lines before the chunk, the chunk, and what follows
     std::size_t capacity = 0;
