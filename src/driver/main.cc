@@ -139,7 +139,8 @@ static int convert_main(int argc, char** argv) {
     open_writer(out, output.file.fd);
     SectionStats stats;
     Settings settings;
-    switch (run_conversion(config, faq, out, names, chunking_for_this_machine(), stats, settings)) {
+    BodyChunking chunking = chunking_for_this_machine(static_cast<std::uint64_t>(faq_info.st_size));
+    switch (run_conversion(config, faq, out, names, chunking, stats, settings)) {
         case RunOutcome::ConfigReadFailed:
             return fail(console, "read", config_name);
         case RunOutcome::FaqReadFailed:

@@ -20,6 +20,10 @@ namespace {
 // Past this, the one thread that writes the page is the bound: more workers only contend.
 constexpr std::size_t MAX_BODY_WORKERS = 4;
 
+// Below this, starting threads costs about what they save, and a script converting many
+// FAQs at once keeps every processor busy anyway.
+constexpr std::uint64_t THREADS_FROM_BYTES = std::uint64_t{4} * 1024 * 1024;
+
 constexpr std::string_view DEFAULT_TITLE = "Frequently Asked Questions";
 
 void write_page_head(Writer& out, const PageNames& names, const Settings& settings) {
@@ -44,8 +48,11 @@ void write_page_end(Writer& out) {
 
 }  // namespace
 
-BodyChunking chunking_for_this_machine() {
+BodyChunking chunking_for_this_machine(std::uint64_t faq_bytes) {
     BodyChunking chunking;
+    if (faq_bytes < THREADS_FROM_BYTES) {
+        return chunking;
+    }
     cpu_set_t cpus;
     CPU_ZERO(&cpus);
     if (sched_getaffinity(0, sizeof cpus, &cpus) == 0) {

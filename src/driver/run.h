@@ -1,6 +1,7 @@
 // The conversion run: the passes over the FAQ in their fixed order, and the page frame.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -19,9 +20,10 @@ struct PageNames {
 
 enum class RunOutcome { Done, ConfigReadFailed, FaqReadFailed, WriteFailed };
 
-// Workers for the body: one fewer than the processors this process may run on, and no
-// more than the reading thread can keep busy.
-BodyChunking chunking_for_this_machine();
+// Workers for a FAQ of `faq_bytes`: none for a small one (most FAQs), whose threads would
+// cost more than they save; else one fewer than the processors this process may run on, and
+// no more than the writing thread can keep busy.
+BodyChunking chunking_for_this_machine(std::uint64_t faq_bytes);
 
 // Reads the configuration into `settings`, makes every pass over the FAQ and writes the
 // whole page to `out`, flushed. Prints nothing: the outcome says which file, if any,
