@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "config/config_reader.h"
 #include "config/settings.h"
@@ -46,6 +47,18 @@ void write_page_end(Writer& out) {
     write_text(out, "</BODY>\n</HTML>\n");
 }
 
+// Threads of other programs ready to run at this moment (Linux's /proc/loadavg counts them,
+// this one's among them); 0 where that is not known.
+std::size_t others_running() {
+    std::ifstream loadavg("/proc/loadavg");
+    std::string averages[3];
+    std::size_t running = 0;
+    if (loadavg >> averages[0] >> averages[1] >> averages[2] >> running && running > 0) {
+        return running - 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 BodyChunking chunking_for_this_machine(std::uint64_t faq_bytes) {
@@ -57,7 +70,9 @@ BodyChunking chunking_for_this_machine(std::uint64_t faq_bytes) {
     CPU_ZERO(&cpus);
     if (sched_getaffinity(0, sizeof cpus, &cpus) == 0) {
         auto count = static_cast<std::size_t>(CPU_COUNT(&cpus));
-        chunking.workers = std::min(count > 0 ? count - 1 : 0, MAX_BODY_WORKERS);
+        // Processors that others keep busy are no help: there the threads only add work.
+        std::size_t free = count - std::min(count, others_running() + 1);
+        chunking.workers = std::min(free, MAX_BODY_WORKERS);
     }
     return chunking;
 }
