@@ -414,9 +414,9 @@ void make_state_arrays(TocAutomaton& automaton, const std::vector<std::string>& 
         for (std::size_t i = started; i < parts; ++i) {
             count_states(entries, order, counts[i]);
         }
-        for (const StateCount& count : counts) {
-            states += count.states;
-        }
+        states = std::accumulate(
+            counts.begin(), counts.end(), states,
+            [](std::size_t sum, const StateCount& count) { return sum + count.states; });
     }
     automaton.nodes.reset(new std::uint16_t[states]);
     automaton.fail.reset(new std::uint32_t[states]);
