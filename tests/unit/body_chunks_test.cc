@@ -192,24 +192,30 @@ TEST(BodyChunks, LargeDigestsReadInRanges) {
         const char* what;
         std::size_t period;  // lines of one message
         bool end_in_the_middle;
+        bool from_first = false;  // a "From:" line before most subjects: headings, no entries
     };
     const std::vector<Case> cases = {
         {"messages", 6, false},
         {"the digest's end in the middle", 7, true},
         {"long stretches without a subject", 3000, false},
+        {"more headings than the kept room holds", 6, false, true},
     };
     for (const Case& c : cases) {
         std::string faq = "Subject: s\n\nContents\n";
         for (std::size_t n : {std::size_t{1}, LINES / 3 + 1, LINES - 20}) {
             faq += "Message " + std::to_string(n / c.period) + " of the digest\n";
         }
+        // Subjects of the messages that give entries where most headings give none.
+        faq += "Message 50000 of the digest\nMessage 99950 of the digest\n";
         faq += END_LINE;
         for (std::size_t i = 0; i < LINES; ++i) {
             std::size_t at = i % c.period;
             std::string number = std::to_string(i / c.period);
             if (at == 0) {
                 faq += separator + "\n";
-            } else if (at == 2 && c.period < 100) {
+            } else if (at == 2 && c.from_first && (i / c.period) % 50 != 0) {
+                faq += "From: a@b.example\n";
+            } else if ((at == 2 || (at == 3 && c.from_first)) && c.period < 100) {
                 faq += "Subject: Message " + number + " of the digest\n";
             } else if (at == 3) {
                 faq += "mail to a" + number + "@b.example or see http://x.example/" + number + "\n";
