@@ -12,8 +12,8 @@ namespace digweave {
 void open_reader(LineReader& reader, int fd) {
     reader = LineReader{};
     reader.fd = fd;
-    reader.buffer = std::unique_ptr<char[]>(
-        new char[READ_CHUNK]);  // not zeroed: untouched room costs no memory
+    // Not zeroed: room that is never written costs no memory.
+    reader.buffer = std::unique_ptr<char[]>(new char[READ_CHUNK]);
     reader.data = reader.buffer.get();
 }
 

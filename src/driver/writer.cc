@@ -9,8 +9,8 @@ namespace digweave {
 void open_writer(Writer& writer, int fd) {
     writer = Writer{};
     writer.fd = fd;
-    writer.buffer = std::unique_ptr<char[]>(
-        new char[WRITE_CHUNK]);  // not zeroed: untouched room costs no memory
+    // Not zeroed: room that is never written costs no memory.
+    writer.buffer = std::unique_ptr<char[]>(new char[WRITE_CHUNK]);
 }
 
 void open_string_writer(Writer& writer, std::string& sink) {
