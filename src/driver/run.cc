@@ -23,7 +23,7 @@ constexpr std::size_t MAX_BODY_WORKERS = 4;
 
 // Below this, starting threads costs about what they save, and a script converting many
 // FAQs at once keeps every processor busy anyway.
-constexpr std::uint64_t THREADS_FROM_BYTES = std::uint64_t{4} * 1024 * 1024;
+constexpr std::uint64_t THREADS_FROM_BYTES = std::uint64_t{16} * 1024 * 1024;
 
 constexpr std::string_view DEFAULT_TITLE = "Frequently Asked Questions";
 
