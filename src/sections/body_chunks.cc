@@ -32,6 +32,10 @@ constexpr std::size_t LONGEST_WINDOW = 8;
 // waking a sleeping thread costs the writing thread more than that.
 constexpr int SPINS = 4000;
 
+// A preamble shorter than this many chunks is written at once on the calling thread: the
+// workers would start and wait longer than it takes.
+constexpr std::size_t PREAMBLE_CHUNKS = 8;
+
 // Parts beyond one for each worker: a worker that is done finds a free one while the writing
 // thread is still behind.
 constexpr std::size_t SPARE_PARTS = 4;
@@ -469,9 +473,12 @@ void write_preamble_in_chunks(LineReader& faq, std::string& line, std::string& s
     work.job = ChunkJob::Preamble;
     work.region_end = toc.preamble_end_line;
     WorkerThreads threads{work, {}};
-    // Only where the pass before the page found the end line, behind the place to start.
+    // Only where the pass before the page found the end line, behind the place to start, and
+    // where the preamble is long enough to pay for the threads.
+    std::uint64_t start = next_offset(faq);
     if (settings.preamble != SectionMode::Include || toc.preamble_end_line == UNKNOWN_PLACE ||
-        next_offset(faq) > toc.preamble_end_line ||
+        start > toc.preamble_end_line ||
+        toc.preamble_end_line - start < PREAMBLE_CHUNKS * chunking.chunk_bytes ||
         !start_work(work, threads, faq, settings, toc, chunking)) {
         write_preamble(faq, line, scratch, out, settings, toc, stats);
         return;
