@@ -5,6 +5,9 @@
 // and last the page put in place under its name.
 
 #include <sys/stat.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <cstdio>
 #include <new>
@@ -50,6 +53,23 @@ int refuse_command_line(const Console& console, std::string_view message) {
     print(console.messages, message);
     print(console.messages, usage_text());
     return EXIT_USAGE;
+}
+
+// glibc grows each thread's heap in small steps and maps large blocks apart, and each such
+// step takes the process's memory-map lock, which stalls every other thread's page faults:
+// with threads, heaps grow in large steps (untouched room costs no memory) and hold blocks
+// of a few MiB.
+void tune_heaps_for_threads(const BodyChunking& chunking) {
+#if defined(__GLIBC__)
+    constexpr int HEAP_STEP = 16 << 20;
+    constexpr int MAPPED_FROM = 4 << 20;
+    if (chunking.workers > 0 || chunking.toc_workers > 0) {
+        mallopt(M_TOP_PAD, HEAP_STEP);
+        mallopt(M_MMAP_THRESHOLD, MAPPED_FROM);
+    }
+#else
+    (void)chunking;
+#endif
 }
 
 // An output that is a device or a pipe can be no input's file.
@@ -140,6 +160,7 @@ static int convert_main(int argc, char** argv) {
     SectionStats stats;
     Settings settings;
     BodyChunking chunking = chunking_for_this_machine(static_cast<std::uint64_t>(faq_info.st_size));
+    tune_heaps_for_threads(chunking);
     switch (run_conversion(config, faq, out, names, chunking, stats, settings)) {
         case RunOutcome::ConfigReadFailed:
             return fail(console, "read", config_name);

@@ -33,8 +33,10 @@ constexpr std::size_t LONGEST_WINDOW = 8;
 constexpr int SPINS = 4000;
 
 // A preamble shorter than this many chunks is written at once on the calling thread: the
-// workers would start and wait longer than it takes.
+// workers would start and wait longer than it takes. Lines looked up in the table of contents
+// take some times longer, so there fewer chunks pay.
 constexpr std::size_t PREAMBLE_CHUNKS = 8;
+constexpr std::size_t LOOKED_UP_PREAMBLE_CHUNKS = 2;
 
 // Parts beyond one for each worker: a worker that is done finds a free one while the writing
 // thread is still behind.
@@ -478,7 +480,9 @@ void write_preamble_in_chunks(LineReader& faq, std::string& line, std::string& s
     std::uint64_t start = next_offset(faq);
     if (settings.preamble != SectionMode::Include || toc.preamble_end_line == UNKNOWN_PLACE ||
         start > toc.preamble_end_line ||
-        toc.preamble_end_line - start < PREAMBLE_CHUNKS * chunking.chunk_bytes ||
+        toc.preamble_end_line - start <
+            (toc.entries.empty() ? PREAMBLE_CHUNKS : LOOKED_UP_PREAMBLE_CHUNKS) *
+                chunking.chunk_bytes ||
         !start_work(work, threads, faq, settings, toc, chunking)) {
         write_preamble(faq, line, scratch, out, settings, toc, stats);
         return;
