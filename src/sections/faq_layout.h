@@ -35,6 +35,8 @@ constexpr std::string_view END_OF_DIGEST_STARS = "*******";
 // the digest, a subject line, a separator. Both passes over the body dismiss the others by
 // that byte alone (turning_bytes adds the RULE marker's).
 constexpr std::string_view BODY_TURNING_BYTES = "EeSs-";
+// Of those, the ones that begin a subject line, which turns the course only while one is due.
+constexpr std::string_view SUBJECT_TURNING_BYTES = "Ss";
 
 static_assert(SEPARATOR_PREFIX.size() == 29);
 static_assert(END_OF_DIGEST_PREFIX[0] == 'E' && SUBJECT_LINE_PREFIX[0] == 'S' &&

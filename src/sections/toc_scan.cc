@@ -49,7 +49,10 @@ struct TocScan {
     bool kept_all = true;
     std::size_t kept_before = 0;  // the second pass: the headings the first one kept
     std::size_t entry_bytes = 0;
-    TurningBytes turning;
+    // The first bytes of the lines that may matter while nothing is pending, while a subject
+    // is due and while none is (a rule line never changes the course, whatever it begins with).
+    std::array<bool, 256> turning_with_subject{};
+    std::array<bool, 256> turning{};
     bool stop_at_body = false;           // the preamble's pass stops where the body begins
     std::uint64_t end_line_at = 0;       // and the preamble's end line began here
     std::uint64_t stop_at = UINT64_MAX;  // a range's pass stops at the first line from here on
@@ -87,7 +90,11 @@ void start_scan(TocScan& scan, const Settings& settings, bool collect) {
     scan.collect = collect;
     scan.stage = settings.preamble == SectionMode::NotPresent ? Stage::Body : Stage::Preamble;
     // The preamble's end line and separators begin with a hyphen, a turning byte too.
-    scan.turning = turning_bytes(settings);
+    for (char c : BODY_TURNING_BYTES) {
+        scan.turning_with_subject[static_cast<unsigned char>(c)] = true;
+        scan.turning[static_cast<unsigned char>(c)] =
+            SUBJECT_TURNING_BYTES.find(c) == std::string_view::npos;
+    }
 }
 
 bool has_room(const TocScan& scan, std::size_t bytes, const TocTable& toc) {
@@ -189,13 +196,18 @@ bool nothing_pending(const TocScan& scan) {
     return scan.until_subject == 0 && !scan.drop_next && !scan.after_end_of;
 }
 
+const std::array<bool, 256>& turning_now(const TocScan& scan) {
+    return scan.stage == Stage::Body && scan.expect_subject ? scan.turning_with_subject
+                                                            : scan.turning;
+}
+
 void scan_faq(LineReader& faq, std::string& line, const Settings& settings, TocTable& toc,
               TocScan& scan) {
     for (;;) {
         // While nothing is pending, most lines are passed over by their first byte alone,
         // where they lie in the read buffer.
-        if (nothing_pending(scan) && !scan.turning.every_line) {
-            skip_unmarked_lines(faq, scan.turning.bytes);
+        if (nothing_pending(scan)) {
+            skip_unmarked_lines(faq, turning_now(scan));
         }
         // Lines passed over beyond it changed nothing.
         if (next_offset(faq) >= scan.stop_at) {
@@ -214,7 +226,8 @@ void scan_faq(LineReader& faq, std::string& line, const Settings& settings, TocT
         } else {
             return;
         }
-        if (nothing_pending(scan) && !may_turn(scan.turning, text)) {
+        if (nothing_pending(scan) &&
+            (text.empty() || !turning_now(scan)[static_cast<unsigned char>(text.front())])) {
             continue;
         }
         scan_line(scan, text, settings, toc);
