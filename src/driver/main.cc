@@ -63,7 +63,7 @@ void tune_heaps_for_threads(const BodyChunking& chunking) {
 #if defined(__GLIBC__)
     constexpr int HEAP_STEP = 16 << 20;
     constexpr int MAPPED_FROM = 4 << 20;
-    if (chunking.workers > 0 || chunking.toc_workers > 0) {
+    if (chunking.workers > 0) {
         mallopt(M_TOP_PAD, HEAP_STEP);
         mallopt(M_MMAP_THRESHOLD, MAPPED_FROM);
     }

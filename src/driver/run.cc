@@ -21,10 +21,6 @@ namespace {
 // Past this, the one thread that writes the page is the bound: more workers only contend.
 constexpr std::size_t MAX_BODY_WORKERS = 4;
 
-// The table of contents' pass before the page is read in as many ranges as threads, side by
-// side; past this many its ranges are too short to pay for their threads.
-constexpr std::size_t MAX_TOC_WORKERS = 8;
-
 // Below this, starting threads costs about what they save, and a script converting many
 // FAQs at once keeps every processor busy anyway.
 constexpr std::uint64_t THREADS_FROM_BYTES = std::uint64_t{16} * 1024 * 1024;
@@ -77,7 +73,6 @@ BodyChunking chunking_for_this_machine(std::uint64_t faq_bytes) {
         // Processors that others keep busy are no help: there the threads only add work.
         std::size_t free = count - std::min(count, others_running() + 1);
         chunking.workers = std::min(free, MAX_BODY_WORKERS);
-        chunking.toc_workers = std::min(free, MAX_TOC_WORKERS);
     }
     return chunking;
 }
@@ -97,7 +92,7 @@ RunOutcome run_conversion(LineReader& config, LineReader& faq, Writer& out, cons
     // Before the page exists: find where the sections begin, and every subject.
     skip_header_blocks(faq, line, settings);
     if (settings.link_toc && settings.preamble == SectionMode::Include) {
-        collect_toc(faq, line, settings, toc, std::max(chunking.workers, chunking.toc_workers));
+        collect_toc(faq, line, settings, toc, chunking.workers);
         stats.subjects_collected = toc.entries.size();
     }
 

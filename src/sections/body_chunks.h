@@ -29,9 +29,6 @@ constexpr std::size_t BODY_CHUNK_BYTES = std::size_t{128} * 1024;
 struct BodyChunking {
     std::size_t workers = 0;                     // 0: the body is one pass on the calling thread
     std::size_t chunk_bytes = BODY_CHUNK_BYTES;  // a chunk holds at least one whole line more
-    // Threads for the pass that collects the table of contents, where more than `workers`:
-    // that pass has no one thread that all its work goes through.
-    std::size_t toc_workers = 0;
 };
 
 // The body's course at the end of `before`, whole body lines, had it been `from` where they
