@@ -59,11 +59,13 @@ bool load(const char* path, Workload& work) {
     return read && !faq.failed;
 }
 
-// Each round builds into fresh pages, as the program's one build does.
+// Each round builds into fresh pages, as the program's one build does; the argument is the
+// number of threads besides the calling one, as a large FAQ gets them.
 void build(benchmark::State& state, const Workload& work) {
+    auto workers = static_cast<std::size_t>(state.range(0));
     while (state.KeepRunning()) {
         TocAutomaton automaton;
-        digweave::build_toc_automaton(automaton, work.entries);
+        digweave::build_toc_automaton(automaton, work.entries, workers);
         benchmark::DoNotOptimize(automaton.lengths.data());
         benchmark::ClobberMemory();
     }
@@ -100,7 +102,11 @@ int main(int argc, char** argv) {
         std::perror(argv[1]);
         return 1;
     }
-    benchmark::RegisterBenchmark("build", build, work)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("build", build, work)
+        ->Unit(benchmark::kMillisecond)
+        ->Arg(0)
+        ->Arg(4)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("lookup", lookup, work)->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -358,84 +358,45 @@ std::size_t common_prefix(const std::string& a, const std::string& b) {
     return i;
 }
 
-// Part of the trie's states: those the sorted entries order[first, last) add, beyond the
-// prefix each shares with the entry before it, as the build below adds them.
-struct StateCount {
-    std::size_t first = 0;
-    std::size_t last = 0;
-    std::size_t states = 0;
-};
-
-void count_states(const std::vector<std::string>& entries, const std::vector<std::uint32_t>& order,
-                  StateCount& part) {
-    for (std::size_t i = part.first; i < part.last; ++i) {
-        const std::string& entry = entries[order[i]];
-        std::size_t shared = i == 0 ? 0 : common_prefix(entries[order[i - 1]], entry);
-        part.states += entry.size() - shared;
-    }
-}
-
 // Zeroes states [first, last) of the two arrays: their pages are faulted in before the
-// build walks them, on several threads at once.
+// build walks them, on other threads while the entries are sorted.
 void zero_states(std::uint16_t* nodes, std::uint32_t* fail, std::size_t first, std::size_t last) {
     std::memset(nodes + first, 0, (last - first) * sizeof *nodes);
     std::memset(fail + first, 0, (last - first) * sizeof *fail);
 }
 
-// The trie's states, the root among them, counted on `workers` more threads, and the arrays
-// by state made with their pages faulted in the same way.
-void make_state_arrays(TocAutomaton& automaton, const std::vector<std::string>& entries,
-                       const std::vector<std::uint32_t>& order, std::size_t workers) {
-    // Fewer entries or states than this for each thread are counted or zeroed sooner alone.
-    constexpr std::size_t ENTRIES_FOR_A_THREAD = 16384;
-    constexpr std::size_t STATES_FOR_A_THREAD = std::size_t{1} << 20U;
-    std::size_t parts = std::min(workers + 1, order.size() / ENTRIES_FOR_A_THREAD + 1);
-    std::vector<StateCount> counts(parts);
-    for (std::size_t i = 0; i < parts; ++i) {
-        counts[i].first = order.size() * i / parts;
-        counts[i].last = order.size() * (i + 1) / parts;
-    }
-    std::size_t states = 1;
-    {
-        std::vector<std::thread> threads;
-        std::size_t started = 1;
-        try {
-            for (; started < parts; ++started) {
-                threads.emplace_back(count_states, std::cref(entries), std::cref(order),
-                                     std::ref(counts[started]));
-            }
-        } catch (const std::system_error&) {
-            // Those without a thread are counted here.
-        }
-        count_states(entries, order, counts.front());
+// Threads that are joined when it goes, whatever the way out.
+struct JoinedThreads {
+    std::vector<std::thread> threads;
+    JoinedThreads() = default;
+    JoinedThreads(const JoinedThreads&) = delete;
+    JoinedThreads& operator=(const JoinedThreads&) = delete;
+    ~JoinedThreads() { join_all(); }
+    void join_all() {
         for (std::thread& thread : threads) {
-            thread.join();
-        }
-        for (std::size_t i = started; i < parts; ++i) {
-            count_states(entries, order, counts[i]);
-        }
-        states = std::accumulate(
-            counts.begin(), counts.end(), states,
-            [](std::size_t sum, const StateCount& count) { return sum + count.states; });
-    }
-    automaton.nodes.reset(new std::uint16_t[states]);
-    automaton.fail.reset(new std::uint32_t[states]);
-    std::size_t zeroing = std::min(workers + 1, states / STATES_FOR_A_THREAD + 1);
-    if (zeroing > 1) {
-        std::vector<std::thread> threads;
-        std::size_t started = 1;
-        try {
-            for (; started < zeroing; ++started) {
-                threads.emplace_back(zero_states, automaton.nodes.get(), automaton.fail.get(),
-                                     states * started / zeroing, states * (started + 1) / zeroing);
+            if (thread.joinable()) {
+                thread.join();
             }
-        } catch (const std::system_error&) {
-            // The rest is faulted in as the build reaches it.
         }
-        zero_states(automaton.nodes.get(), automaton.fail.get(), 0, states / zeroing);
-        for (std::thread& thread : threads) {
-            thread.join();
+    }
+};
+
+// The arrays by state, room for `most` states, their pages faulted in by up to `workers`
+// threads in `faulting`, which go on after the return.
+void make_state_arrays(TocAutomaton& automaton, std::size_t most, std::size_t workers,
+                       JoinedThreads& faulting) {
+    // Fewer states than this for each thread are faulted in as the build reaches them.
+    constexpr std::size_t STATES_FOR_A_THREAD = std::size_t{1} << 18U;
+    automaton.nodes.reset(new std::uint16_t[most]);
+    automaton.fail.reset(new std::uint32_t[most]);
+    std::size_t zeroing = std::min(workers, most / STATES_FOR_A_THREAD);
+    try {
+        for (std::size_t i = 0; i < zeroing; ++i) {
+            faulting.threads.emplace_back(zero_states, automaton.nodes.get(), automaton.fail.get(),
+                                          most * i / zeroing, most * (i + 1) / zeroing);
         }
+    } catch (const std::system_error&) {
+        // The rest is faulted in as the build reaches it.
     }
 }
 
@@ -500,9 +461,12 @@ void build_toc_automaton(TocAutomaton& automaton, const std::vector<std::string>
     for (std::size_t slot = 0; slot < entries.size(); ++slot) {
         automaton.lengths[slot] = static_cast<std::uint32_t>(entries[slot].size());
     }
+    // An entry adds at most its own bytes' states; their pages are faulted in while the
+    // entries are sorted.
+    JoinedThreads faulting;
+    make_state_arrays(automaton, total + 1, workers, faulting);
     std::vector<std::uint32_t> order = slots_by_text(entries);
-    // Exactly the states the build makes: no page is touched in vain.
-    make_state_arrays(automaton, entries, order, workers);
+    faulting.join_all();
     std::uint16_t* nodes = automaton.nodes.get();
     std::uint32_t* link = automaton.fail.get();  // the parents first, marked PENDING
     nodes[ROOT] = 0;

@@ -38,7 +38,8 @@ struct TocOutputBlock {
 
 // The states are the prefixes of the entries, state 0 the empty one, numbered depth first:
 // a state's first child is the next state, and an entry's states after the prefix it
-// shares with others are consecutive. The arrays by state hold state_count items.
+// shares with others are consecutive. The arrays by state hold state_count items, and room
+// for as many as the entries have bytes.
 struct TocAutomaton {
     std::array<std::uint32_t, 256> from_root{};  // the root's transitions, 0 for "stay"
     std::size_t state_count = 0;
@@ -60,7 +61,7 @@ struct TocAutomaton {
 };
 
 // `entries` in slot order, already folded to upper case. With `workers`, a large table's
-// states are counted and their memory made ready on that many more threads.
+// memory is made ready on that many more threads while the entries are sorted.
 void build_toc_automaton(TocAutomaton& automaton, const std::vector<std::string>& entries,
                          std::size_t workers = 0);
 

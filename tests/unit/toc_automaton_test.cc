@@ -231,6 +231,45 @@ TEST(FindTocEntry, SameAsTryingEachSlotInTurn) {
     }
 }
 
+// A table large enough that the build faults its arrays in on other threads while it sorts
+// the entries: the automaton is the same state for state as one thread's, and so are the
+// lookups.
+TEST(BuildTocAutomaton, SameOnSeveralThreads) {
+    std::mt19937 random(20261220);
+    auto below = [&](std::size_t bound) {
+        return std::uniform_int_distribution<std::size_t>(0, bound - 1)(random);
+    };
+    const std::string alphabet = "ABC .1";
+    auto text_of = [&](std::size_t length) {
+        std::string text(length, ' ');
+        for (char& c : text) {
+            c = alphabet[below(alphabet.size())];
+        }
+        return text;
+    };
+    std::vector<std::string> entries(30000);
+    for (std::string& entry : entries) {
+        entry = text_of(1 + below(40));
+    }
+    TocAutomaton alone;
+    build_toc_automaton(alone, entries, 0);
+    TocAutomaton side_by_side;
+    build_toc_automaton(side_by_side, entries, 3);
+    ASSERT_EQ(side_by_side.state_count, alone.state_count);
+    ASSERT_GT(alone.state_count, std::size_t{1} << 18U);
+    for (std::size_t state = 0; state < alone.state_count; ++state) {
+        ASSERT_EQ(side_by_side.nodes[state], alone.nodes[state]) << "state " << state;
+        ASSERT_EQ(side_by_side.fail[state], alone.fail[state]) << "state " << state;
+    }
+    EXPECT_EQ(side_by_side.lowest_slot, alone.lowest_slot);
+    for (int i = 0; i < 200; ++i) {
+        std::string line = text_of(below(120));
+        EXPECT_TRUE(
+            same(find_in_toc_automaton(side_by_side, line), find_in_toc_automaton(alone, line)))
+            << shown(line);
+    }
+}
+
 // A state with a child for every byte, NUL and those of 128 and above too, and entries
 // behind each of them.
 TEST(FindTocEntry, EveryByteAfterOneState) {
