@@ -201,6 +201,11 @@ const std::array<bool, 256>& turning_now(const TocScan& scan) {
                                                             : scan.turning;
 }
 
+// Whether `text` may change anything when nothing is pending: by its first byte alone.
+bool may_turn_now(const TocScan& scan, std::string_view text) {
+    return !text.empty() && turning_now(scan)[static_cast<unsigned char>(text.front())];
+}
+
 void scan_faq(LineReader& faq, std::string& line, const Settings& settings, TocTable& toc,
               TocScan& scan) {
     for (;;) {
@@ -226,8 +231,7 @@ void scan_faq(LineReader& faq, std::string& line, const Settings& settings, TocT
         } else {
             return;
         }
-        if (nothing_pending(scan) &&
-            (text.empty() || !turning_now(scan)[static_cast<unsigned char>(text.front())])) {
+        if (nothing_pending(scan) && !may_turn_now(scan, text)) {
             continue;
         }
         scan_line(scan, text, settings, toc);
