@@ -61,6 +61,14 @@ std::size_t branch_place(std::uint32_t parent, std::size_t places) {
     return static_cast<std::size_t>((hash * places) >> 32U);
 }
 
+// While the failure links are made on several threads, the links and the OUTPUT bits are
+// written where other threads read them, so every access to them is atomic then: plain loads
+// and stores on most processors. (C++17 has no atomic view of a plain array; these builtins
+// of GCC and Clang are that.)
+inline std::uint16_t node_at(const std::uint16_t* nodes, std::uint32_t state) {
+    return __atomic_load_n(nodes + state, __ATOMIC_RELAXED);
+}
+
 // The child of `state`, which has MORE_CHILDREN, reached by `byte` other than its first; or 0.
 std::uint32_t listed_child(const TocView& view, std::uint32_t state, unsigned char byte) {
     std::size_t place = branch_place(state, view.branch_places);
@@ -78,8 +86,8 @@ std::uint32_t listed_child(const TocView& view, std::uint32_t state, unsigned ch
 
 // The child of `state` (not the root) reached by `byte`, or 0.
 std::uint32_t child_of(const TocView& view, std::uint32_t state, unsigned char byte) {
-    std::uint16_t node = view.nodes[state];
-    if ((node & FIRST_CHILD) != 0 && byte_of(view.nodes[state + 1]) == byte) {
+    std::uint16_t node = node_at(view.nodes, state);
+    if ((node & FIRST_CHILD) != 0 && byte_of(node_at(view.nodes, state + 1)) == byte) {
         return state + 1;
     }
     return (node & MORE_CHILDREN) != 0 ? listed_child(view, state, byte) : 0;
@@ -126,12 +134,40 @@ bool along_four(const std::uint16_t* nodes, const char* text) {
     return (next & (EACH * 0xFFU)) == spread;
 }
 
+// Fewer states than this for each thread are done sooner than a thread starts.
+constexpr std::size_t STATES_FOR_A_THREAD = std::size_t{1} << 18U;
+
+// Threads that are joined when it goes, whatever the way out.
+struct JoinedThreads {
+    std::vector<std::thread> threads;
+    JoinedThreads() = default;
+    JoinedThreads(const JoinedThreads&) = delete;
+    JoinedThreads& operator=(const JoinedThreads&) = delete;
+    ~JoinedThreads() { join_all(); }
+    void join_all() {
+        for (std::thread& thread : threads) {
+            if (thread.joinable()) {
+                thread.join();
+            }
+        }
+    }
+};
+
 // A link that is still the state's parent: its failure link is not known yet.
 constexpr std::uint32_t PENDING = 1U << 31U;
 
+// A state's link, once known, and the OUTPUT bit set before it, seen together.
+inline std::uint32_t link_at(const std::uint32_t* link, std::uint32_t state) {
+    return __atomic_load_n(link + state, __ATOMIC_ACQUIRE);
+}
+
+inline bool pending(const std::uint32_t* link, std::uint32_t state) {
+    return (link_at(link, state) & PENDING) != 0;
+}
+
 // What linking reads and writes: the automaton's edges, and by state the link (the parent,
 // marked PENDING, until the failure link replaces it) and the OUTPUT bit; and in the order
-// they are linked, the states whose link has OUTPUT.
+// one thread linked them, the states whose link has OUTPUT.
 struct TocLinking {
     TocView view;
     std::uint32_t* link = nullptr;
@@ -145,33 +181,38 @@ void mark_output(std::uint16_t* nodes, TocOutputBlock* blocks, std::size_t state
     blocks[state / BLOCK_STATES].bits |= std::uint64_t{1} << (state % BLOCK_STATES);
 }
 
-void inherit_output(const TocLinking& linking, std::uint32_t state) {
-    mark_output(linking.nodes, linking.output_blocks, state);
-    linking.inheritors->push_back(state);
-}
-
 // The state's failure link is `target`, which is linked: an entry that ends in it ends in
 // the state too. The root's own output (an empty entry) is where a search begins anyway.
+// Another thread may link the same state at the same time: to the same target, with the
+// same output.
 inline void set_link(const TocLinking& linking, std::uint32_t state, std::uint32_t target) {
-    linking.link[state] = target;
-    if (target != ROOT && (linking.nodes[target] & OUTPUT) != 0) {
-        inherit_output(linking, state);
+    if (target != ROOT && (node_at(linking.nodes, target) & OUTPUT) != 0) {
+        __atomic_fetch_or(linking.nodes + state, OUTPUT, __ATOMIC_RELAXED);
+        __atomic_fetch_or(&linking.output_blocks[state / BLOCK_STATES].bits,
+                          std::uint64_t{1} << (state % BLOCK_STATES), __ATOMIC_RELAXED);
+        linking.inheritors->push_back(state);
     }
+    __atomic_store_n(linking.link + state, target, __ATOMIC_RELEASE);
 }
 
 // Gives `state` its failure link when the shallower states that takes are linked (the
 // parent, those the search from the parent's link passes through, the link's target) and
 // returns ROOT; otherwise returns the first of them that is not.
 std::uint32_t try_link(const TocLinking& linking, std::uint32_t state) {
-    std::uint32_t* link = linking.link;
-    std::uint32_t parent = link[state] & ~PENDING;
+    const std::uint32_t* link = linking.link;
+    std::uint32_t parent = link_at(link, state);
+    if ((parent & PENDING) == 0) {
+        return ROOT;  // another thread linked it meanwhile: the link is no longer the parent
+    }
+    parent &= ~PENDING;
     std::uint32_t target = ROOT;
     if (parent != ROOT) {
-        if ((link[parent] & PENDING) != 0) {
+        std::uint32_t from = link_at(link, parent);
+        if ((from & PENDING) != 0) {
             return parent;
         }
-        unsigned char byte = byte_of(linking.nodes[state]);
-        for (std::uint32_t from = link[parent];; from = link[from]) {
+        unsigned char byte = byte_of(node_at(linking.nodes, state));
+        for (;; from = link_at(link, from)) {
             if (from == ROOT) {
                 target = linking.view.from_root[byte];
                 break;
@@ -181,11 +222,11 @@ std::uint32_t try_link(const TocLinking& linking, std::uint32_t state) {
                 target = child;
                 break;
             }
-            if ((link[from] & PENDING) != 0) {
+            if (pending(link, from)) {
                 return from;
             }
         }
-        if ((link[target] & PENDING) != 0) {
+        if (pending(link, target)) {
             return target;
         }
     }
@@ -197,41 +238,37 @@ std::uint32_t try_link(const TocLinking& linking, std::uint32_t state) {
 // can be: a state that waited for another is most often one of two entries' states in step,
 // the later one's next state is needed next.
 void link_ahead(const TocLinking& linking, std::uint32_t state) {
-    while ((linking.nodes[state] & FIRST_CHILD) != 0 && (linking.link[state + 1] & PENDING) != 0 &&
+    while ((node_at(linking.nodes, state) & FIRST_CHILD) != 0 && pending(linking.link, state + 1) &&
            try_link(linking, state + 1) == ROOT) {
         ++state;
     }
 }
 
-// Failure links in the order of the states, which walks the arrays forwards; `link` holds
-// each state's parent, marked PENDING, until its link replaces it. A state's parent comes
-// before it; a state that needs a later one (always a shallower one) has it linked first.
-void link_failures(TocAutomaton& automaton, std::uint32_t* link,
-                   std::vector<std::uint32_t>& inheritors) {
-    std::uint16_t* nodes = automaton.nodes.get();
-    TocLinking linking{view_of(automaton), link, nodes, automaton.output_blocks.data(),
-                       &inheritors};
-    // The root's children link to the root: the fast path below never waits for one.
-    for (std::uint32_t child : automaton.from_root) {
-        link[child] = ROOT;
-    }
+// Failure links of states [first, last) in their order, which walks the arrays forwards;
+// `link` holds each state's parent, marked PENDING, until its link replaces it. A state's
+// parent comes before it; a state that needs one not linked yet (always a shallower one) has
+// it linked first, wherever it lies.
+void link_states(const TocLinking& linking, const std::array<std::uint32_t, 256>& from_root,
+                 std::uint32_t first, std::uint32_t last) {
+    const std::uint16_t* nodes = linking.nodes;
+    const std::uint32_t* link = linking.link;
     std::vector<std::uint32_t> waiting;
-    for (std::uint32_t state = 1; state < automaton.state_count; ++state) {
-        std::uint32_t parent = link[state];
+    for (std::uint32_t state = first; state < last; ++state) {
+        std::uint32_t parent = link_at(link, state);
         if ((parent & PENDING) == 0) {
             continue;
         }
         parent &= ~PENDING;
         // Most often the parent links to the root, and the root's edge decides; or the
         // parent's link goes on by its first child, as it does where two entries agree.
-        std::uint32_t from = link[parent];
-        unsigned char byte = byte_of(nodes[state]);
+        std::uint32_t from = link_at(link, parent);
+        unsigned char byte = byte_of(node_at(nodes, state));
         if (from == ROOT) {
-            set_link(linking, state, automaton.from_root[byte]);
+            set_link(linking, state, from_root[byte]);
             continue;
         }
-        if ((nodes[from] & FIRST_CHILD) != 0 && byte_of(nodes[from + 1]) == byte &&
-            (link[from + 1] & PENDING) == 0) {
+        if ((from & PENDING) == 0 && (node_at(nodes, from) & FIRST_CHILD) != 0 &&
+            byte_of(node_at(nodes, from + 1)) == byte && !pending(link, from + 1)) {
             set_link(linking, state, from + 1);
             continue;
         }
@@ -242,7 +279,7 @@ void link_failures(TocAutomaton& automaton, std::uint32_t* link,
         waiting.assign({state, needed});
         while (!waiting.empty()) {
             std::uint32_t current = waiting.back();
-            if ((link[current] & PENDING) == 0) {
+            if (!pending(link, current)) {
                 waiting.pop_back();
                 continue;
             }
@@ -259,9 +296,52 @@ void link_failures(TocAutomaton& automaton, std::uint32_t* link,
     }
 }
 
+// Every state's failure link, on up to `workers` more threads, each taking a stretch of the
+// states: the links are what one thread would make. `inheritors` gets the states whose link
+// has OUTPUT, in no particular order, some maybe twice.
+void link_failures(TocAutomaton& automaton, std::uint32_t* link,
+                   std::vector<std::uint32_t>& inheritors, std::size_t workers) {
+    // The root's children link to the root: the fast path never waits for one.
+    for (std::uint32_t child : automaton.from_root) {
+        link[child] = ROOT;
+    }
+    std::size_t count = automaton.state_count;
+    std::size_t stretches = std::min(workers + 1, count / STATES_FOR_A_THREAD + 1);
+    std::vector<std::vector<std::uint32_t>> found(stretches);
+    std::vector<TocLinking> linkings;
+    linkings.reserve(stretches);
+    for (std::vector<std::uint32_t>& states : found) {
+        linkings.push_back(TocLinking{view_of(automaton), link, automaton.nodes.get(),
+                                      automaton.output_blocks.data(), &states});
+    }
+    auto bound = [&](std::size_t i) {
+        return static_cast<std::uint32_t>(i == 0 ? 1 : count * i / stretches);
+    };
+    {
+        JoinedThreads threads;
+        std::size_t started = 1;
+        try {
+            for (; started < stretches; ++started) {
+                threads.threads.emplace_back(link_states, std::cref(linkings[started]),
+                                             std::cref(automaton.from_root), bound(started),
+                                             bound(started + 1));
+            }
+        } catch (const std::system_error&) {
+            // The stretches without a thread are linked here.
+        }
+        link_states(linkings[0], automaton.from_root, bound(0), bound(1));
+        for (std::size_t i = started; i < stretches; ++i) {
+            link_states(linkings[i], automaton.from_root, bound(i), bound(i + 1));
+        }
+    }
+    for (const std::vector<std::uint32_t>& states : found) {
+        inheritors.insert(inheritors.end(), states.begin(), states.end());
+    }
+}
+
 // Each state with OUTPUT gets the lowest slot among the entries that end in it (`ends`: by
 // slot, the state where it ends) or in a suffix of it: that of its link too, for the
-// `inheritors`, whose links come before them.
+// `inheritors`, once the link's own is settled.
 void settle_lowest_slots(TocAutomaton& automaton, const std::vector<std::uint32_t>& ends,
                          const std::vector<std::uint32_t>& inheritors) {
     std::size_t outputs = 0;
@@ -274,9 +354,26 @@ void settle_lowest_slots(TocAutomaton& automaton, const std::vector<std::uint32_
     for (std::size_t slot = ends.size(); slot-- > 0;) {
         lowest[output_index(automaton, ends[slot])] = static_cast<std::uint32_t>(slot);
     }
+    std::vector<bool> unsettled(outputs, false);
     for (std::uint32_t state : inheritors) {
-        std::uint32_t& own = lowest[output_index(automaton, state)];
-        own = std::min(own, lowest[output_index(automaton, automaton.fail[state])]);
+        unsettled[output_index(automaton, state)] = true;
+    }
+    // An inheritor's link has OUTPUT, and may inherit too: the chain of links up to a settled
+    // one is settled from its shallow end.
+    std::vector<std::uint32_t> chain;
+    for (std::uint32_t state : inheritors) {
+        for (std::uint32_t at = state; unsettled[output_index(automaton, at)];
+             at = automaton.fail[at]) {
+            chain.push_back(at);
+        }
+        while (!chain.empty()) {
+            std::uint32_t at = chain.back();
+            chain.pop_back();
+            std::size_t own = output_index(automaton, at);
+            lowest[own] =
+                std::min(lowest[own], lowest[output_index(automaton, automaton.fail[at])]);
+            unsettled[own] = false;
+        }
     }
 }
 
@@ -365,28 +462,10 @@ void zero_states(std::uint16_t* nodes, std::uint32_t* fail, std::size_t first, s
     std::memset(fail + first, 0, (last - first) * sizeof *fail);
 }
 
-// Threads that are joined when it goes, whatever the way out.
-struct JoinedThreads {
-    std::vector<std::thread> threads;
-    JoinedThreads() = default;
-    JoinedThreads(const JoinedThreads&) = delete;
-    JoinedThreads& operator=(const JoinedThreads&) = delete;
-    ~JoinedThreads() { join_all(); }
-    void join_all() {
-        for (std::thread& thread : threads) {
-            if (thread.joinable()) {
-                thread.join();
-            }
-        }
-    }
-};
-
 // The arrays by state, room for `most` states, their pages faulted in by up to `workers`
 // threads in `faulting`, which go on after the return.
 void make_state_arrays(TocAutomaton& automaton, std::size_t most, std::size_t workers,
                        JoinedThreads& faulting) {
-    // Fewer states than this for each thread are faulted in as the build reaches them.
-    constexpr std::size_t STATES_FOR_A_THREAD = std::size_t{1} << 18U;
     automaton.nodes.reset(new std::uint16_t[most]);
     automaton.fail.reset(new std::uint32_t[most]);
     std::size_t zeroing = std::min(workers, most / STATES_FOR_A_THREAD);
@@ -533,7 +612,7 @@ void build_toc_automaton(TocAutomaton& automaton, const std::vector<std::string>
         mark_output(nodes, automaton.output_blocks.data(), end);
     }
     std::vector<std::uint32_t> inheritors;
-    link_failures(automaton, link, inheritors);
+    link_failures(automaton, link, inheritors, workers);
     settle_lowest_slots(automaton, ends, inheritors);
 }
 
