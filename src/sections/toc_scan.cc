@@ -434,18 +434,12 @@ void scan_in_ranges(const LineReader& faq, const Settings& settings, TocTable& t
     set_course(scan, course);
 }
 
-// Kept headings [first, last) looked up, their matches in order.
-struct HeadingLookups {
-    std::size_t first = 0;
-    std::size_t last = 0;
-    std::vector<std::optional<TocMatch>> matches;
-};
-
-void look_up_headings(const TocScan& scan, const TocTable& toc, HeadingLookups& lookups) {
+// Kept headings [first, last) looked up, their matches in their places in `matches`.
+void look_up_headings(const TocScan& scan, const TocTable& toc, std::size_t first,
+                      std::size_t last, std::optional<TocMatch>* matches) {
     std::string line;
-    std::size_t begin = lookups.first == 0 ? 0 : scan.kept_headings[lookups.first - 1].end;
-    lookups.matches.reserve(lookups.last - lookups.first);
-    for (std::size_t i = lookups.first; i < lookups.last; ++i) {
+    std::size_t begin = first == 0 ? 0 : scan.kept_headings[first - 1].end;
+    for (std::size_t i = first; i < last; ++i) {
         const KeptHeading& heading = scan.kept_headings[i];
         std::string_view bytes = std::string_view(scan.kept).substr(begin, heading.end - begin);
         begin = heading.end;
@@ -455,7 +449,7 @@ void look_up_headings(const TocScan& scan, const TocTable& toc, HeadingLookups& 
             line += toc.entries[heading.slot];
             bytes = line;
         }
-        lookups.matches.push_back(find_toc_entry(bytes, toc));
+        matches[i] = find_toc_entry(bytes, toc);
     }
 }
 
@@ -466,37 +460,30 @@ void look_up_kept_headings(const TocScan& scan, TocTable& toc, std::size_t worke
     constexpr std::size_t HEADINGS_FOR_A_THREAD = 4096;
     std::size_t count = scan.kept_headings.size();
     std::size_t parts = std::min(workers + 1, count / HEADINGS_FOR_A_THREAD + 1);
-    std::vector<HeadingLookups> lookups(parts);
-    for (std::size_t i = 0; i < parts; ++i) {
-        lookups[i].first = count * i / parts;
-        lookups[i].last = count * (i + 1) / parts;
-    }
+    toc.heading_matches.assign(count, std::nullopt);
+    std::optional<TocMatch>* matches = toc.heading_matches.data();
+    auto first = [&](std::size_t part) { return count * part / parts; };
     {
         std::vector<std::thread> threads;
         std::size_t started = 1;
         try {
             for (; started < parts; ++started) {
                 threads.emplace_back(look_up_headings, std::cref(scan), std::cref(toc),
-                                     std::ref(lookups[started]));
+                                     first(started), first(started + 1), matches);
             }
         } catch (const std::system_error&) {
             // Those without a thread are looked up here.
         }
-        look_up_headings(scan, toc, lookups[0]);
+        look_up_headings(scan, toc, first(0), first(1), matches);
         for (std::thread& thread : threads) {
             thread.join();
         }
         for (std::size_t i = started; i < parts; ++i) {
-            look_up_headings(scan, toc, lookups[i]);
+            look_up_headings(scan, toc, first(i), first(i + 1), matches);
         }
     }
-    toc.heading_matches.reserve(count);
-    for (HeadingLookups& part : lookups) {
-        for (const std::optional<TocMatch>& match : part.matches) {
-            toc.heading_matches.push_back(match);
-            mark_anchor(toc, match);
-        }
-        part.matches = {};
+    for (const std::optional<TocMatch>& match : toc.heading_matches) {
+        mark_anchor(toc, match);
     }
 }
 
