@@ -435,8 +435,8 @@ void scan_in_ranges(const LineReader& faq, const Settings& settings, TocTable& t
 }
 
 // Kept headings [first, last) looked up, their matches in their places in `matches`.
-void look_up_headings(const TocScan& scan, const TocTable& toc, std::size_t first,
-                      std::size_t last, std::optional<TocMatch>* matches) {
+void look_up_headings(const TocScan& scan, const TocTable& toc, std::size_t first, std::size_t last,
+                      std::optional<TocMatch>* matches) {
     std::string line;
     std::size_t begin = first == 0 ? 0 : scan.kept_headings[first - 1].end;
     for (std::size_t i = first; i < last; ++i) {
