@@ -466,9 +466,13 @@ void zero_states(std::uint16_t* nodes, std::uint32_t* fail, std::size_t first, s
 // threads in `faulting`, which go on after the return.
 void make_state_arrays(TocAutomaton& automaton, std::size_t most, std::size_t workers,
                        JoinedThreads& faulting) {
+    // Below this the build faults the pages in as it goes about as fast as threads would
+    // start and fault them.
+    constexpr std::size_t STATES_FAULTED_ON_THREADS = std::size_t{1} << 22U;
     automaton.nodes.reset(new std::uint16_t[most]);
     automaton.fail.reset(new std::uint32_t[most]);
-    std::size_t zeroing = std::min(workers, most / STATES_FOR_A_THREAD);
+    std::size_t zeroing =
+        most < STATES_FAULTED_ON_THREADS ? 0 : std::min(workers, most / STATES_FOR_A_THREAD);
     try {
         for (std::size_t i = 0; i < zeroing; ++i) {
             faulting.threads.emplace_back(zero_states, automaton.nodes.get(), automaton.fail.get(),

@@ -231,47 +231,52 @@ TEST(FindTocEntry, SameAsTryingEachSlotInTurn) {
     }
 }
 
-// Tables large enough that the build faults its arrays in on other threads while it sorts
-// the entries, and links the states in stretches side by side, where a state often needs one
-// of another stretch (a small alphabet): the automaton is the same state for state as one
-// thread's, and so are the lookups. A race shows only now and then, so several tables.
+// Tables large enough that the build links the states in stretches side by side, where a
+// state often needs one of another stretch (a small alphabet), and one whose entries are long
+// enough that its arrays are faulted in on other threads while it sorts the entries: the
+// automaton is the same state for state as one thread's, and so are the lookups. A race
+// shows only now and then, so several tables.
 TEST(BuildTocAutomaton, SameOnSeveralThreads) {
-    for (const char* alphabet : {"ABC .1", "AB"}) {
-        for (unsigned seed = 0; seed < 3; ++seed) {
-            std::mt19937 random(20261220 + seed);
-            auto below = [&](std::size_t bound) {
-                return std::uniform_int_distribution<std::size_t>(0, bound - 1)(random);
-            };
-            const std::string letters = alphabet;
-            auto text_of = [&](std::size_t length) {
-                std::string text(length, ' ');
-                for (char& c : text) {
-                    c = letters[below(letters.size())];
-                }
-                return text;
-            };
-            std::vector<std::string> entries(60000);
-            for (std::string& entry : entries) {
-                entry = text_of(1 + below(40));
+    struct Table {
+        std::string alphabet;
+        unsigned seed;
+        std::size_t longest;
+    };
+    const Table tables[] = {{"ABC .1", 0, 40}, {"ABC .1", 1, 40}, {"ABC .1", 2, 150},
+                            {"AB", 0, 40},     {"AB", 1, 40},     {"AB", 2, 40}};
+    for (const Table& table : tables) {
+        std::mt19937 random(20261220 + table.seed);
+        auto below = [&](std::size_t bound) {
+            return std::uniform_int_distribution<std::size_t>(0, bound - 1)(random);
+        };
+        auto text_of = [&](std::size_t length) {
+            std::string text(length, ' ');
+            for (char& c : text) {
+                c = table.alphabet[below(table.alphabet.size())];
             }
-            TocAutomaton alone;
-            build_toc_automaton(alone, entries, 0);
-            TocAutomaton side_by_side;
-            build_toc_automaton(side_by_side, entries, 7);
-            std::string where = letters + ", seed " + std::to_string(seed);
-            ASSERT_EQ(side_by_side.state_count, alone.state_count) << where;
-            ASSERT_GT(alone.state_count, std::size_t{1} << 18U) << where;
-            for (std::size_t state = 0; state < alone.state_count; ++state) {
-                ASSERT_EQ(side_by_side.nodes[state], alone.nodes[state]) << where << ", " << state;
-                ASSERT_EQ(side_by_side.fail[state], alone.fail[state]) << where << ", " << state;
-            }
-            EXPECT_EQ(side_by_side.lowest_slot, alone.lowest_slot) << where;
-            for (int i = 0; i < 200; ++i) {
-                std::string line = text_of(below(120));
-                EXPECT_TRUE(same(find_in_toc_automaton(side_by_side, line),
-                                 find_in_toc_automaton(alone, line)))
-                    << where << ": " << shown(line);
-            }
+            return text;
+        };
+        std::vector<std::string> entries(60000);
+        for (std::string& entry : entries) {
+            entry = text_of(1 + below(table.longest));
+        }
+        TocAutomaton alone;
+        build_toc_automaton(alone, entries, 0);
+        TocAutomaton side_by_side;
+        build_toc_automaton(side_by_side, entries, 7);
+        std::string where = table.alphabet + ", seed " + std::to_string(table.seed);
+        ASSERT_EQ(side_by_side.state_count, alone.state_count) << where;
+        ASSERT_GT(alone.state_count, std::size_t{1} << 18U) << where;
+        for (std::size_t state = 0; state < alone.state_count; ++state) {
+            ASSERT_EQ(side_by_side.nodes[state], alone.nodes[state]) << where << ", " << state;
+            ASSERT_EQ(side_by_side.fail[state], alone.fail[state]) << where << ", " << state;
+        }
+        EXPECT_EQ(side_by_side.lowest_slot, alone.lowest_slot) << where;
+        for (int i = 0; i < 200; ++i) {
+            std::string line = text_of(below(120));
+            EXPECT_TRUE(
+                same(find_in_toc_automaton(side_by_side, line), find_in_toc_automaton(alone, line)))
+                << where << ": " << shown(line);
         }
     }
 }
