@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bitset>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <numeric>
 #include <system_error>
@@ -296,6 +297,17 @@ void link_states(const TocLinking& linking, const std::array<std::uint32_t, 256>
     }
 }
 
+// link_states on a thread of its own: a shortage of memory there is told to the caller, which
+// ends the run as any other would.
+void link_stretch(const TocLinking& linking, const std::array<std::uint32_t, 256>& from_root,
+                  std::uint32_t first, std::uint32_t last, bool& out_of_memory) {
+    try {
+        link_states(linking, from_root, first, last);
+    } catch (const std::bad_alloc&) {
+        out_of_memory = true;
+    }
+}
+
 // Every state's failure link, on up to `workers` more threads, each taking a stretch of the
 // states: the links are what one thread would make. `inheritors` gets the states whose link
 // has OUTPUT, in no particular order, some maybe twice.
@@ -317,14 +329,15 @@ void link_failures(TocAutomaton& automaton, std::uint32_t* link,
     auto bound = [&](std::size_t i) {
         return static_cast<std::uint32_t>(i == 0 ? 1 : count * i / stretches);
     };
+    std::unique_ptr<bool[]> out_of_memory(new bool[stretches]());
     {
         JoinedThreads threads;
         std::size_t started = 1;
         try {
             for (; started < stretches; ++started) {
-                threads.threads.emplace_back(link_states, std::cref(linkings[started]),
+                threads.threads.emplace_back(link_stretch, std::cref(linkings[started]),
                                              std::cref(automaton.from_root), bound(started),
-                                             bound(started + 1));
+                                             bound(started + 1), std::ref(out_of_memory[started]));
             }
         } catch (const std::system_error&) {
             // The stretches without a thread are linked here.
@@ -333,6 +346,10 @@ void link_failures(TocAutomaton& automaton, std::uint32_t* link,
         for (std::size_t i = started; i < stretches; ++i) {
             link_states(linkings[i], automaton.from_root, bound(i), bound(i + 1));
         }
+    }
+    if (std::find(out_of_memory.get(), out_of_memory.get() + stretches, true) !=
+        out_of_memory.get() + stretches) {
+        throw std::bad_alloc();
     }
     for (const std::vector<std::uint32_t>& states : found) {
         inheritors.insert(inheritors.end(), states.begin(), states.end());

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -453,6 +454,18 @@ void look_up_headings(const TocScan& scan, const TocTable& toc, std::size_t firs
     }
 }
 
+// look_up_headings where threads run: a shortage of memory is told to the caller, once they
+// are all joined.
+void look_up_headings_apart(const TocScan& scan, const TocTable& toc, std::size_t first,
+                            std::size_t last, std::optional<TocMatch>* matches,
+                            bool& out_of_memory) {
+    try {
+        look_up_headings(scan, toc, first, last, matches);
+    } catch (const std::bad_alloc&) {
+        out_of_memory = true;
+    }
+}
+
 // Every kept heading looked up, on `workers` more threads: toc.heading_matches and the
 // anchors they give.
 void look_up_kept_headings(const TocScan& scan, TocTable& toc, std::size_t workers) {
@@ -463,24 +476,30 @@ void look_up_kept_headings(const TocScan& scan, TocTable& toc, std::size_t worke
     toc.heading_matches.assign(count, std::nullopt);
     std::optional<TocMatch>* matches = toc.heading_matches.data();
     auto first = [&](std::size_t part) { return count * part / parts; };
+    std::unique_ptr<bool[]> out_of_memory(new bool[parts]());
     {
         std::vector<std::thread> threads;
         std::size_t started = 1;
         try {
             for (; started < parts; ++started) {
-                threads.emplace_back(look_up_headings, std::cref(scan), std::cref(toc),
-                                     first(started), first(started + 1), matches);
+                threads.emplace_back(look_up_headings_apart, std::cref(scan), std::cref(toc),
+                                     first(started), first(started + 1), matches,
+                                     std::ref(out_of_memory[started]));
             }
         } catch (const std::system_error&) {
             // Those without a thread are looked up here.
         }
-        look_up_headings(scan, toc, first(0), first(1), matches);
+        look_up_headings_apart(scan, toc, first(0), first(1), matches, out_of_memory[0]);
         for (std::thread& thread : threads) {
             thread.join();
         }
         for (std::size_t i = started; i < parts; ++i) {
-            look_up_headings(scan, toc, first(i), first(i + 1), matches);
+            look_up_headings_apart(scan, toc, first(i), first(i + 1), matches, out_of_memory[i]);
         }
+    }
+    if (std::find(out_of_memory.get(), out_of_memory.get() + parts, true) !=
+        out_of_memory.get() + parts) {
+        throw std::bad_alloc();
     }
     for (const std::optional<TocMatch>& match : toc.heading_matches) {
         mark_anchor(toc, match);

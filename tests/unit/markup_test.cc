@@ -1,36 +1,15 @@
 // Tables of (line, expected line) for the three inline rewrites.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <string>
 
+#include "allocations.h"
 #include "markup/bullet.h"
 #include "markup/mail_links.h"
 #include "markup/url_links.h"
 
 using namespace digweave;
 using namespace std::string_literals;
-
-// Counts every allocation of the test binary, so that a test can show that a rewrite made none.
-namespace {
-std::size_t allocation_count = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-    ++allocation_count;
-    void* block = std::malloc(size == 0 ? 1 : size);
-    if (block == nullptr) {
-        std::abort();
-    }
-    return block;
-}
-void operator delete(void* block) noexcept {
-    std::free(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-    std::free(block);
-}
 
 namespace {
 
@@ -296,22 +275,22 @@ TEST(InlineMarkup, NoAllocationOnceTheBuffersHaveGrown) {
     std::size_t during_last_round = 0;
     for (int round = 0; round < 3; ++round) {
         line = busy;
-        std::size_t before = allocation_count;
+        std::size_t before = allocations_so_far();
         substitute_bullet(line, "*", "<LI>");
         link_mail_addresses(line, scratch);
         link_urls(line, scratch);
-        during_last_round = allocation_count - before;
+        during_last_round = allocations_so_far() - before;
     }
     EXPECT_EQ(during_last_round, 0U);
 
     // A line with nothing to rewrite allocates nothing, even with an empty scratch buffer.
     std::string plain = "Nothing here: a colon, a slash / and a long word " + std::string(100, 'w');
     std::string empty_scratch;
-    std::size_t before = allocation_count;
+    std::size_t before = allocations_so_far();
     substitute_bullet(plain, "*", "<LI>");
     link_mail_addresses(plain, empty_scratch);
     link_urls(plain, empty_scratch);
-    EXPECT_EQ(allocation_count - before, 0U);
+    EXPECT_EQ(allocations_so_far() - before, 0U);
 }
 
 }  // namespace

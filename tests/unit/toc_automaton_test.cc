@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "allocations.h"
 #include "driver/line_input.h"
 #include "sections/toc.h"
 #include "sections/toc_automaton.h"
@@ -279,6 +280,23 @@ TEST(BuildTocAutomaton, SameOnSeveralThreads) {
                 << where << ": " << shown(line);
         }
     }
+}
+
+// Memory that runs out on one of the build's threads ends the build as it would on one
+// thread: by std::bad_alloc for the caller, not by ending the program.
+TEST(BuildTocAutomaton, ShortageOnAThreadIsThrown) {
+    std::mt19937 random(20261221);
+    std::vector<std::string> entries(60000);
+    for (std::string& entry : entries) {
+        entry.resize(1 + std::uniform_int_distribution<std::size_t>(0, 39)(random));
+        for (char& c : entry) {
+            c = "AB"[std::uniform_int_distribution<int>(0, 1)(random)];
+        }
+    }
+    TocAutomaton automaton;
+    fail_allocations_on_other_threads(true);
+    EXPECT_THROW(build_toc_automaton(automaton, entries, 3), std::bad_alloc);
+    fail_allocations_on_other_threads(false);
 }
 
 // A state with a child for every byte, NUL and those of 128 and above too, and entries
