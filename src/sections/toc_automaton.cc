@@ -1,9 +1,9 @@
 #include "sections/toc_automaton.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bitset>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <numeric>
 #include <system_error>
@@ -300,7 +300,7 @@ void link_states(const TocLinking& linking, const std::array<std::uint32_t, 256>
 // link_states on a thread of its own: a shortage of memory there is told to the caller, which
 // ends the run as any other would.
 void link_stretch(const TocLinking& linking, const std::array<std::uint32_t, 256>& from_root,
-                  std::uint32_t first, std::uint32_t last, bool& out_of_memory) {
+                  std::uint32_t first, std::uint32_t last, std::atomic<bool>& out_of_memory) {
     try {
         link_states(linking, from_root, first, last);
     } catch (const std::bad_alloc&) {
@@ -329,7 +329,7 @@ void link_failures(TocAutomaton& automaton, std::uint32_t* link,
     auto bound = [&](std::size_t i) {
         return static_cast<std::uint32_t>(i == 0 ? 1 : count * i / stretches);
     };
-    std::unique_ptr<bool[]> out_of_memory(new bool[stretches]());
+    std::atomic<bool> out_of_memory{false};
     {
         JoinedThreads threads;
         std::size_t started = 1;
@@ -337,7 +337,7 @@ void link_failures(TocAutomaton& automaton, std::uint32_t* link,
             for (; started < stretches; ++started) {
                 threads.threads.emplace_back(link_stretch, std::cref(linkings[started]),
                                              std::cref(automaton.from_root), bound(started),
-                                             bound(started + 1), std::ref(out_of_memory[started]));
+                                             bound(started + 1), std::ref(out_of_memory));
             }
         } catch (const std::system_error&) {
             // The stretches without a thread are linked here.
@@ -347,8 +347,7 @@ void link_failures(TocAutomaton& automaton, std::uint32_t* link,
             link_states(linkings[i], automaton.from_root, bound(i), bound(i + 1));
         }
     }
-    if (std::find(out_of_memory.get(), out_of_memory.get() + stretches, true) !=
-        out_of_memory.get() + stretches) {
+    if (out_of_memory) {
         throw std::bad_alloc();
     }
     for (const std::vector<std::uint32_t>& states : found) {

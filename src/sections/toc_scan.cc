@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -458,7 +458,7 @@ void look_up_headings(const TocScan& scan, const TocTable& toc, std::size_t firs
 // are all joined.
 void look_up_headings_apart(const TocScan& scan, const TocTable& toc, std::size_t first,
                             std::size_t last, std::optional<TocMatch>* matches,
-                            bool& out_of_memory) {
+                            std::atomic<bool>& out_of_memory) {
     try {
         look_up_headings(scan, toc, first, last, matches);
     } catch (const std::bad_alloc&) {
@@ -476,7 +476,7 @@ void look_up_kept_headings(const TocScan& scan, TocTable& toc, std::size_t worke
     toc.heading_matches.assign(count, std::nullopt);
     std::optional<TocMatch>* matches = toc.heading_matches.data();
     auto first = [&](std::size_t part) { return count * part / parts; };
-    std::unique_ptr<bool[]> out_of_memory(new bool[parts]());
+    std::atomic<bool> out_of_memory{false};
     {
         std::vector<std::thread> threads;
         std::size_t started = 1;
@@ -484,21 +484,20 @@ void look_up_kept_headings(const TocScan& scan, TocTable& toc, std::size_t worke
             for (; started < parts; ++started) {
                 threads.emplace_back(look_up_headings_apart, std::cref(scan), std::cref(toc),
                                      first(started), first(started + 1), matches,
-                                     std::ref(out_of_memory[started]));
+                                     std::ref(out_of_memory));
             }
         } catch (const std::system_error&) {
             // Those without a thread are looked up here.
         }
-        look_up_headings_apart(scan, toc, first(0), first(1), matches, out_of_memory[0]);
+        look_up_headings_apart(scan, toc, first(0), first(1), matches, out_of_memory);
         for (std::thread& thread : threads) {
             thread.join();
         }
         for (std::size_t i = started; i < parts; ++i) {
-            look_up_headings_apart(scan, toc, first(i), first(i + 1), matches, out_of_memory[i]);
+            look_up_headings_apart(scan, toc, first(i), first(i + 1), matches, out_of_memory);
         }
     }
-    if (std::find(out_of_memory.get(), out_of_memory.get() + parts, true) !=
-        out_of_memory.get() + parts) {
+    if (out_of_memory) {
         throw std::bad_alloc();
     }
     for (const std::optional<TocMatch>& match : toc.heading_matches) {
