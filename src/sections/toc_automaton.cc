@@ -182,15 +182,20 @@ void mark_output(std::uint16_t* nodes, TocOutputBlock* blocks, std::size_t state
     blocks[state / BLOCK_STATES].bits |= std::uint64_t{1} << (state % BLOCK_STATES);
 }
 
+// mark_output where other threads set the bits of the same words.
+void mark_output_shared(std::uint16_t* nodes, TocOutputBlock* blocks, std::size_t state) {
+    __atomic_fetch_or(nodes + state, OUTPUT, __ATOMIC_RELAXED);
+    __atomic_fetch_or(&blocks[state / BLOCK_STATES].bits,
+                      std::uint64_t{1} << (state % BLOCK_STATES), __ATOMIC_RELAXED);
+}
+
 // The state's failure link is `target`, which is linked: an entry that ends in it ends in
 // the state too. The root's own output (an empty entry) is where a search begins anyway.
 // Another thread may link the same state at the same time: to the same target, with the
 // same output.
 inline void set_link(const TocLinking& linking, std::uint32_t state, std::uint32_t target) {
     if (target != ROOT && (node_at(linking.nodes, target) & OUTPUT) != 0) {
-        __atomic_fetch_or(linking.nodes + state, OUTPUT, __ATOMIC_RELAXED);
-        __atomic_fetch_or(&linking.output_blocks[state / BLOCK_STATES].bits,
-                          std::uint64_t{1} << (state % BLOCK_STATES), __ATOMIC_RELAXED);
+        mark_output_shared(linking.nodes, linking.output_blocks, state);
         linking.inheritors->push_back(state);
     }
     __atomic_store_n(linking.link + state, target, __ATOMIC_RELEASE);
