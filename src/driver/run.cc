@@ -19,7 +19,7 @@ namespace digweave {
 namespace {
 
 // Past this, the one thread that writes the page is the bound: more workers only contend.
-constexpr std::size_t MAX_BODY_WORKERS = 4;
+constexpr std::size_t MAX_BODY_WORKERS = 8;
 
 // Below this, starting threads costs about what they save, and a script converting many
 // FAQs at once keeps every processor busy anyway.

@@ -31,8 +31,9 @@ bool flush_writer(Writer& writer);
 
 void write_text_slow(Writer& writer, std::string_view text);
 
-// Writes a large text without copying it into the buffer first.
-void write_block(Writer& writer, std::string_view text);
+// Writes large texts, in their order, without copying them into the buffer first: on a
+// file in as few calls as the system takes, since its writes cost less the longer they are.
+void write_blocks(Writer& writer, const std::string_view* blocks, std::size_t count);
 
 inline void write_text(Writer& writer, std::string_view text) {
     if (text.size() <= WRITE_CHUNK - writer.used) {

@@ -26,7 +26,7 @@ constexpr std::size_t END_SLACK = std::size_t{8} * 1024;
 
 // A window this many chunks long without the line end that cuts it: a line that long is
 // left to the writing thread, which holds one line at a time anyway.
-constexpr std::size_t LONGEST_WINDOW = 8;
+constexpr std::size_t LONGEST_WINDOW = 16;
 
 // How long a worker looks for a free part before it sleeps (pauses of some ten nanoseconds):
 // waking a sleeping thread costs the writing thread more than that.
@@ -35,12 +35,12 @@ constexpr int SPINS = 4000;
 // A preamble shorter than this many chunks is written at once on the calling thread: the
 // workers would start and wait longer than it takes. Lines looked up in the table of contents
 // take some times longer, so there fewer chunks pay.
-constexpr std::size_t PREAMBLE_CHUNKS = 8;
-constexpr std::size_t LOOKED_UP_PREAMBLE_CHUNKS = 2;
+constexpr std::size_t PREAMBLE_CHUNKS = 16;
+constexpr std::size_t LOOKED_UP_PREAMBLE_CHUNKS = 4;
 
 // Parts beyond one for each worker: a worker that is done finds a free one while the writing
-// thread is still behind.
-constexpr std::size_t SPARE_PARTS = 4;
+// thread is still behind, or holds parts done to write them at once.
+constexpr std::size_t SPARE_PARTS = 8;
 
 enum class ChunkRead { Done, LineTooLong, Failed };
 
@@ -354,6 +354,38 @@ std::size_t start_workers(WorkerThreads& threads, const Settings& settings, cons
     return threads.threads.size();
 }
 
+// Parts that are done when the writing thread comes to them are written with one call, the
+// longer a write the less each byte costs; the workers keep the other places meanwhile.
+constexpr std::size_t BATCHED_PARTS = SPARE_PARTS;
+
+// Parts checked and not yet on the page: their texts, in their order.
+struct PartBatch {
+    std::vector<std::string_view> texts;
+    std::size_t parts = 0;
+};
+
+void write_batch(Writer& out, PartBatch& batch) {
+    write_blocks(out, batch.texts.data(), batch.texts.size());
+    batch.texts.clear();
+    batch.parts = 0;
+}
+
+// The parts before `number` are on the page: their places are free again.
+void free_parts(BodyWork& work, std::size_t number, const BodyState& course) {
+    std::size_t freed = 0;
+    {
+        std::lock_guard<std::mutex> lock(work.mutex);
+        freed = number - work.written;
+        work.written = number;
+        work.written_now.store(number, std::memory_order_release);
+        work.course = course;
+    }
+    // A worker for each place: waking them all has them fight the writing thread for the lock.
+    for (; freed > 0; --freed) {
+        work.part_free.notify_one();
+    }
+}
+
 // The parts in their order, each checked against the course the one before it left and
 // written again here when its worker guessed wrong.
 BodyEnd write_parts(LineReader& faq, std::string& line, std::string& scratch, Writer& out,
@@ -362,10 +394,18 @@ BodyEnd write_parts(LineReader& faq, std::string& line, std::string& scratch, Wr
     LineReader reader;
     BodyState course;
     std::uint64_t written_to = work.region_start;  // where the parts written so far end
+    PartBatch batch;
+    batch.texts.reserve(2 * BATCHED_PARTS);
     for (std::size_t number = 0;; ++number) {
         BodyPart& part = work.parts[number % work.parts.size()];
         {
             std::unique_lock<std::mutex> lock(work.mutex);
+            if (batch.parts > 0 && (batch.parts == BATCHED_PARTS || !part.done)) {
+                lock.unlock();
+                write_batch(out, batch);
+                free_parts(work, number, course);
+                lock.lock();
+            }
             while (!part.done) {
                 work.part_done.wait(lock);
             }
@@ -377,6 +417,9 @@ BodyEnd write_parts(LineReader& faq, std::string& line, std::string& scratch, Wr
         if (part.read == ChunkRead::Failed) {
             faq.failed = true;
             return {};
+        }
+        if (part.read == ChunkRead::LineTooLong || !same_course(part.start, course)) {
+            write_batch(out, batch);
         }
         if (part.read == ChunkRead::LineTooLong) {
             // The rest in one pass, from where the parts written so far end.
@@ -393,27 +436,22 @@ BodyEnd write_parts(LineReader& faq, std::string& line, std::string& scratch, Wr
             return write_body_lines(faq, line, scratch, out, settings, toc, course, stats);
         }
         if (same_course(part.start, course)) {
-            write_block(out, part.page);
-            write_block(out, std::string_view(part.buffer.get(), part.buffered));
+            batch.texts.push_back(part.page);
+            batch.texts.emplace_back(part.buffer.get(), part.buffered);
+            ++batch.parts;
         } else {
             write_part(part, course, reader, line, scratch, out, settings, toc);
         }
         add_part_stats(stats, part.stats);
         course = part.end_state;
         written_to = part.end_offset;
-        if (part.body_end.at_end_of_digest) {
-            return std::move(part.body_end);
+        if (part.body_end.at_end_of_digest || part.last) {
+            write_batch(out, batch);
+            return part.body_end.at_end_of_digest ? std::move(part.body_end) : BodyEnd{};
         }
-        if (part.last) {
-            return {};
+        if (batch.parts == 0) {
+            free_parts(work, number + 1, course);
         }
-        {
-            std::lock_guard<std::mutex> lock(work.mutex);
-            work.written = number + 1;
-            work.written_now.store(number + 1, std::memory_order_release);
-            work.course = course;
-        }
-        work.part_free.notify_one();
     }
 }
 

@@ -24,7 +24,7 @@
 
 namespace digweave {
 
-constexpr std::size_t BODY_CHUNK_BYTES = std::size_t{128} * 1024;
+constexpr std::size_t BODY_CHUNK_BYTES = std::size_t{64} * 1024;
 
 struct BodyChunking {
     std::size_t workers = 0;                     // 0: the body is one pass on the calling thread
