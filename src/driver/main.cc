@@ -13,6 +13,8 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "driver/command_line.h"
@@ -21,6 +23,7 @@
 #include "driver/report.h"
 #include "driver/run.h"
 #include "driver/writer.h"
+#include "sections/toc.h"
 
 using namespace digweave;
 
@@ -159,9 +162,10 @@ static int convert_main(int argc, char** argv) {
     open_writer(out, output.file.fd);
     SectionStats stats;
     Settings settings;
+    TocTable toc;
     BodyChunking chunking = chunking_for_this_machine(static_cast<std::uint64_t>(faq_info.st_size));
     tune_heaps_for_threads(chunking);
-    switch (run_conversion(config, faq, out, names, chunking, stats, settings)) {
+    switch (run_conversion(config, faq, out, names, chunking, stats, settings, toc)) {
         case RunOutcome::ConfigReadFailed:
             return fail(console, "read", config_name);
         case RunOutcome::FaqReadFailed:
@@ -172,8 +176,21 @@ static int convert_main(int argc, char** argv) {
             break;
     }
 
-    // The page takes the output name only now that it is whole.
-    if (!commit_output(output)) {
+    // The page takes the output name only now that it is whole. A large table of contents
+    // takes milliseconds to give back: that is done meanwhile, where threads are in use.
+    std::thread freeing;
+    if (chunking.workers > 0) {
+        try {
+            freeing = std::thread(free_toc, std::ref(toc));
+        } catch (const std::system_error&) {
+            // Freed at the end, as any other memory.
+        }
+    }
+    bool committed = commit_output(output);
+    if (freeing.joinable()) {
+        freeing.join();
+    }
+    if (!committed) {
         return fail(console, "write", names.output_name);
     }
 

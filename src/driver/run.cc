@@ -78,12 +78,13 @@ BodyChunking chunking_for_this_machine(std::uint64_t faq_bytes) {
 }
 
 RunOutcome run_conversion(LineReader& config, LineReader& faq, Writer& out, const PageNames& names,
-                          const BodyChunking& chunking, SectionStats& stats, Settings& settings) {
+                          const BodyChunking& chunking, SectionStats& stats, Settings& settings,
+                          TocTable& toc) {
     std::string line;
     std::string scratch;  // the inline rewrites' working space, reused line to line
-    TocTable toc;
 
     settings = Settings{};
+    toc = TocTable{};
     read_config(config, line, settings);
     if (config.failed) {
         return RunOutcome::ConfigReadFailed;
@@ -125,7 +126,8 @@ RunOutcome convert_in_memory(std::string_view config_text, std::string_view faq_
     open_memory_reader(faq, faq_text);
     Writer out;
     open_string_writer(out, page);
-    return run_conversion(config, faq, out, names, chunking, stats, settings);
+    TocTable toc;
+    return run_conversion(config, faq, out, names, chunking, stats, settings, toc);
 }
 
 }  // namespace digweave

@@ -10,6 +10,7 @@
 #include "driver/writer.h"
 #include "sections/body_chunks.h"
 #include "sections/section_stats.h"
+#include "sections/toc.h"
 
 namespace digweave {
 
@@ -27,9 +28,11 @@ BodyChunking chunking_for_this_machine(std::uint64_t faq_bytes);
 
 // Reads the configuration into `settings`, makes every pass over the FAQ and writes the
 // whole page to `out`, flushed. Prints nothing: the outcome says which file, if any,
-// failed, and `stats` what the passes saw of the FAQ.
+// failed, and `stats` what the passes saw of the FAQ. The table of contents it builds is
+// left in `toc`, for the caller to free when that costs it least.
 RunOutcome run_conversion(LineReader& config, LineReader& faq, Writer& out, const PageNames& names,
-                          const BodyChunking& chunking, SectionStats& stats, Settings& settings);
+                          const BodyChunking& chunking, SectionStats& stats, Settings& settings,
+                          TocTable& toc);
 
 // A whole conversion from texts in memory into `page`, for tests and fuzzers; the body is
 // one pass unless `chunking` says otherwise.

@@ -13,6 +13,10 @@ void add_toc_entry(TocTable& toc, std::string_view subject) {
     fold_to_upper(entry);
 }
 
+void free_toc(TocTable& toc) {
+    toc = TocTable{};
+}
+
 void finish_toc(TocTable& toc, std::size_t workers) {
     build_toc_automaton(toc.lookup, toc.entries, workers);
 }

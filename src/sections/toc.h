@@ -39,6 +39,9 @@ struct TocTable {
 // Takes the next slot for a subject text, folded; an empty text takes none.
 void add_toc_entry(TocTable& toc, std::string_view subject);
 
+// Gives the table's memory back; it is empty afterwards.
+void free_toc(TocTable& toc);
+
 // Builds the lookup over every entry, on `workers` more threads where that pays; collect_toc
 // does this at its end.
 void finish_toc(TocTable& toc, std::size_t workers = 0);
