@@ -9,19 +9,21 @@
 
 namespace digweave {
 
-void open_reader(LineReader& reader, int fd) {
+void open_reader(LineReader& reader, int fd, std::size_t capacity) {
     reader = LineReader{};
     reader.fd = fd;
     // Not zeroed: room that is never written costs no memory.
-    reader.buffer = std::unique_ptr<char[]>(new char[READ_CHUNK]);
+    reader.buffer = std::unique_ptr<char[]>(new char[capacity]);
+    reader.capacity = capacity;
     reader.data = reader.buffer.get();
 }
 
-void open_memory_reader(LineReader& reader, std::string_view text) {
+void open_memory_reader(LineReader& reader, std::string_view text, std::size_t capacity) {
     reader = LineReader{};
     reader.memory = text;
     reader.memory_whole = text;
-    reader.buffer = std::unique_ptr<char[]>(new char[READ_CHUNK]);
+    reader.buffer = std::unique_ptr<char[]>(new char[capacity]);
+    reader.capacity = capacity;
     reader.data = reader.buffer.get();
 }
 
@@ -38,9 +40,9 @@ void open_reader_at(LineReader& reader, const LineReader& source, std::uint64_t 
     if (!source.buffer) {
         open_text_reader(reader, source.memory_whole);
     } else if (source.fd < 0) {
-        open_memory_reader(reader, source.memory_whole);
+        open_memory_reader(reader, source.memory_whole, RANGE_READ_CHUNK);
     } else {
-        open_reader(reader, source.fd);
+        open_reader(reader, source.fd, RANGE_READ_CHUNK);
         reader.positioned = true;
     }
     seek_reader(reader, offset);
@@ -69,7 +71,7 @@ bool fill(LineReader& reader) {
         return false;
     }
     if (reader.fd < 0) {
-        std::size_t n = std::min(reader.memory.size(), READ_CHUNK);
+        std::size_t n = std::min(reader.memory.size(), reader.capacity);
         // An empty view may have no storage at all, and memcpy takes no null pointer.
         if (n > 0) {
             std::memcpy(reader.buffer.get(), reader.memory.data(), n);
@@ -80,9 +82,9 @@ bool fill(LineReader& reader) {
         return n > 0;
     }
     for (;;) {
-        ssize_t n = reader.positioned ? ::pread(reader.fd, reader.buffer.get(), READ_CHUNK,
+        ssize_t n = reader.positioned ? ::pread(reader.fd, reader.buffer.get(), reader.capacity,
                                                 static_cast<off_t>(reader.buffer_offset))
-                                      : ::read(reader.fd, reader.buffer.get(), READ_CHUNK);
+                                      : ::read(reader.fd, reader.buffer.get(), reader.capacity);
         if (n > 0) {
             reader.end = static_cast<std::size_t>(n);
             return true;

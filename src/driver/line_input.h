@@ -13,6 +13,8 @@
 namespace digweave {
 
 constexpr std::size_t READ_CHUNK = std::size_t{512} * 1024;
+// For readers of ranges of a file side by side: there are many of them.
+constexpr std::size_t RANGE_READ_CHUNK = std::size_t{128} * 1024;
 constexpr char CTRL_Z = 26;
 
 // Reads from a file descriptor, or from `memory` when fd is -1 (tests and fuzzers), or from
@@ -22,6 +24,7 @@ struct LineReader {
     std::string_view memory;  // what is left of the text of a memory reader
     std::string_view memory_whole;
     std::unique_ptr<char[]> buffer;
+    std::size_t capacity = 0;         // of `buffer`
     const char* data = nullptr;       // the read buffer: `buffer`, or the text read in place
     bool positioned = false;          // reads at buffer_offset, leaving the file offset alone
     std::uint64_t buffer_offset = 0;  // where the buffer's first byte lies in the source
@@ -36,11 +39,13 @@ struct LineReader {
     std::size_t fills = 0;  // buffers read so far: a position in the buffer is of one fill
 };
 
-void open_reader(LineReader& reader, int fd);
-void open_memory_reader(LineReader& reader, std::string_view text);
+void open_reader(LineReader& reader, int fd, std::size_t capacity = READ_CHUNK);
+void open_memory_reader(LineReader& reader, std::string_view text,
+                        std::size_t capacity = READ_CHUNK);
 // The text is the read buffer, one fill; nothing is copied or allocated.
 void open_text_reader(LineReader& reader, std::string_view text);
-// Reads what `source` reads, from `offset` on, on its own: threads may read one file at once.
+// Reads what `source` reads, from `offset` on, on its own, RANGE_READ_CHUNK at a time:
+// threads may read one file at once.
 void open_reader_at(LineReader& reader, const LineReader& source, std::uint64_t offset);
 
 // The source's size as it is now, or UINT64_MAX when it has none.
