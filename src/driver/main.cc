@@ -22,6 +22,7 @@
 #include "driver/line_input.h"
 #include "driver/report.h"
 #include "driver/run.h"
+#include "driver/write_behind.h"
 #include "driver/writer.h"
 #include "sections/toc.h"
 
@@ -165,7 +166,15 @@ static int convert_main(int argc, char** argv) {
     TocTable toc;
     BodyChunking chunking = chunking_for_this_machine(static_cast<std::uint64_t>(faq_info.st_size));
     tune_heaps_for_threads(chunking);
-    switch (run_conversion(config, faq, out, names, chunking, stats, settings, toc)) {
+    // A large page goes to disk while it is made: most of it, rather than all of it, at the end.
+    WriteBehind behind;
+    if (chunking.workers > 0 && start_write_behind(behind, output.file.fd)) {
+        out.published = &behind.handed_over;
+    }
+    RunOutcome outcome = run_conversion(config, faq, out, names, chunking, stats, settings, toc);
+    stop_write_behind(behind);
+    out.published = nullptr;
+    switch (outcome) {
         case RunOutcome::ConfigReadFailed:
             return fail(console, "read", config_name);
         case RunOutcome::FaqReadFailed:

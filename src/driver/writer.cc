@@ -35,6 +35,10 @@ void write_vectors(Writer& writer, iovec* vectors, std::size_t count) {
             return;
         }
         auto left = static_cast<std::size_t>(n);
+        writer.handed_over += left;
+        if (writer.published != nullptr) {
+            writer.published->store(writer.handed_over, std::memory_order_release);
+        }
         while (count > 0 && left >= vectors->iov_len) {
             left -= vectors->iov_len;
             ++vectors;

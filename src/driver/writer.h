@@ -3,7 +3,9 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -21,6 +23,8 @@ struct Writer {
     std::size_t used = 0;
     bool failed = false;
     int error = 0;
+    std::uint64_t handed_over = 0;                    // bytes the system has taken
+    std::atomic<std::uint64_t>* published = nullptr;  // where another thread reads handed_over
 };
 
 void open_writer(Writer& writer, int fd);

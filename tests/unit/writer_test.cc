@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "driver/write_behind.h"
+
 using namespace digweave;
 
 namespace {
@@ -97,4 +99,38 @@ TEST(WriteBlocks, FailureIsKeptForTheEnd) {
     EXPECT_FALSE(flush_writer(out));
     EXPECT_EQ(out.error, EBADF);
     close(fds[0]);
+}
+
+TEST(WriteBehind, RunsBesideTheWriterOnAFileOnly) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    WriteBehind on_pipe;
+    EXPECT_FALSE(start_write_behind(on_pipe, fds[0]));
+    close(fds[0]);
+    close(fds[1]);
+
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    std::string expected;
+    {
+        WriteBehind behind;
+        ASSERT_TRUE(start_write_behind(behind, fileno(file)));
+        Writer out;
+        open_writer(out, fileno(file));
+        out.published = &behind.handed_over;
+        // Past the bytes it leaves alone and one step more, so that it starts writing back.
+        std::string block(std::size_t{1} << 20, 'w');
+        for (int i = 0; i < 40; ++i) {
+            block[0] = static_cast<char>('a' + i % 26);
+            std::string_view blocks[] = {block};
+            write_blocks(out, blocks, 1);
+            expected += block;
+        }
+        EXPECT_TRUE(flush_writer(out));
+        EXPECT_EQ(behind.handed_over.load(), expected.size());
+        stop_write_behind(behind);
+        EXPECT_FALSE(behind.thread.joinable());
+    }
+    EXPECT_EQ(file_contents(file), expected);
+    std::fclose(file);
 }
