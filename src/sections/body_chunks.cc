@@ -28,9 +28,10 @@ constexpr std::size_t END_SLACK = std::size_t{8} * 1024;
 // left to the writing thread, which holds one line at a time anyway.
 constexpr std::size_t LONGEST_WINDOW = 16;
 
-// How long a worker looks for a free part before it sleeps (pauses of some ten nanoseconds):
-// waking a sleeping thread costs the writing thread more than that.
-constexpr int SPINS = 4000;
+// How long a worker looks for a free part before it sleeps: pauses of some 30 nanoseconds on
+// an AMD EPYC, about half a millisecond. Waking a sleeping thread costs the writing thread
+// more than that, and on a shared virtual machine the woken one often starts late.
+constexpr int SPINS = 16000;
 
 // A preamble shorter than this many chunks is written at once on the calling thread: the
 // workers would start and wait longer than it takes. Lines looked up in the table of contents
@@ -90,6 +91,7 @@ struct BodyWork {
     std::atomic<std::size_t> written_now{0};  // the same, for a worker waiting a moment
     BodyState course;                         // as the parts written so far left it
     bool closing = false;
+    std::atomic<bool> closing_now{false};  // the same, for a worker waiting a moment
     bool rest_in_one_pass = false;  // a line too long for a chunk: the rest was read in one pass
 };
 
@@ -98,6 +100,7 @@ void stop_workers(BodyWork& work) {
     {
         std::lock_guard<std::mutex> lock(work.mutex);
         work.closing = true;
+        work.closing_now.store(true, std::memory_order_release);
     }
     work.part_free.notify_all();
 }
@@ -267,7 +270,9 @@ inline void pause_a_moment() {
 // Waits a moment for the writing thread to free a part before the worker may sleep.
 void spin_for_a_part(const BodyWork& work) {
     std::size_t seen = work.written_now.load(std::memory_order_acquire);
-    for (int i = 0; i < SPINS && work.written_now.load(std::memory_order_acquire) == seen; ++i) {
+    for (int i = 0; i < SPINS && work.written_now.load(std::memory_order_acquire) == seen &&
+                    !work.closing_now.load(std::memory_order_acquire);
+         ++i) {
         pause_a_moment();
     }
 }
