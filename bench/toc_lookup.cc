@@ -62,10 +62,11 @@ bool load(const char* path, Workload& work) {
 // Each round builds into fresh pages, as the program's one build does; the argument is the
 // number of threads besides the calling one, as a large FAQ gets them.
 void build(benchmark::State& state, const Workload& work) {
-    auto workers = static_cast<std::size_t>(state.range(0));
+    digweave::Crew crew;
+    digweave::start_crew(crew, static_cast<std::size_t>(state.range(0)));
     while (state.KeepRunning()) {
         TocAutomaton automaton;
-        digweave::build_toc_automaton(automaton, work.entries, workers);
+        digweave::build_toc_automaton(automaton, work.entries, &crew);
         benchmark::DoNotOptimize(automaton.lengths.data());
         benchmark::ClobberMemory();
     }

@@ -166,6 +166,10 @@ static int convert_main(int argc, char** argv) {
     TocTable toc;
     BodyChunking chunking = chunking_for_this_machine(static_cast<std::uint64_t>(faq_info.st_size));
     tune_heaps_for_threads(chunking);
+    // The threads for every pass, started before any of them faults its memory in.
+    Crew crew;
+    chunking.crew = &crew;
+    start_crew(crew, chunking.workers);
     // A large page goes to disk while it is made: most of it, rather than all of it, at the end.
     WriteBehind behind;
     if (chunking.workers > 0 && start_write_behind(behind, output.file.fd)) {

@@ -93,7 +93,7 @@ RunOutcome run_conversion(LineReader& config, LineReader& faq, Writer& out, cons
     // Before the page exists: find where the sections begin, and every subject.
     skip_header_blocks(faq, line, settings);
     if (settings.link_toc && settings.preamble == SectionMode::Include) {
-        collect_toc(faq, line, settings, toc, chunking.workers);
+        collect_toc(faq, line, settings, toc, chunking.crew);
         stats.subjects_collected = toc.entries.size();
     }
 
@@ -127,7 +127,13 @@ RunOutcome convert_in_memory(std::string_view config_text, std::string_view faq_
     Writer out;
     open_string_writer(out, page);
     TocTable toc;
-    return run_conversion(config, faq, out, names, chunking, stats, settings, toc);
+    Crew crew;
+    BodyChunking with_crew = chunking;
+    if (with_crew.crew == nullptr) {
+        start_crew(crew, chunking.workers);
+        with_crew.crew = &crew;
+    }
+    return run_conversion(config, faq, out, names, with_crew, stats, settings, toc);
 }
 
 }  // namespace digweave

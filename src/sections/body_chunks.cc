@@ -7,10 +7,9 @@
 #include <memory>
 #include <mutex>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
 
+#include "sections/crew.h"
 #include "sections/faq_layout.h"
 #include "sections/preamble.h"
 
@@ -27,11 +26,6 @@ constexpr std::size_t END_SLACK = std::size_t{8} * 1024;
 // A window this many chunks long without the line end that cuts it: a line that long is
 // left to the writing thread, which holds one line at a time anyway.
 constexpr std::size_t LONGEST_WINDOW = 16;
-
-// How long a worker looks for a free part before it sleeps: pauses of some 30 nanoseconds on
-// an AMD EPYC, about half a millisecond. Waking a sleeping thread costs the writing thread
-// more than that, and on a shared virtual machine the woken one often starts late.
-constexpr int SPINS = 16000;
 
 // A preamble shorter than this many chunks is written at once on the calling thread: the
 // workers would start and wait longer than it takes. Lines looked up in the table of contents
@@ -75,9 +69,13 @@ std::string_view chunk_text(const BodyPart& part) {
 // body.
 enum class ChunkJob { Preamble, Body };
 
+}  // namespace
+
 // What the workers share with the writing thread.
 struct BodyWork {
     const LineReader* faq = nullptr;
+    const Settings* settings = nullptr;
+    const TocTable* toc = nullptr;
     ChunkJob job = ChunkJob::Body;
     std::uint64_t region_start = 0;            // where the chunks' lines begin in the FAQ
     std::uint64_t region_end = UNKNOWN_PLACE;  // and where they end, when not at its end
@@ -95,6 +93,8 @@ struct BodyWork {
     bool rest_in_one_pass = false;  // a line too long for a chunk: the rest was read in one pass
 };
 
+namespace {
+
 // Workers take no more chunks; those at work finish theirs.
 void stop_workers(BodyWork& work) {
     {
@@ -105,17 +105,12 @@ void stop_workers(BodyWork& work) {
     work.part_free.notify_all();
 }
 
-// Joins the workers however the body pass ends.
+// The workers' order to the crew: they stop however the body pass ends.
 struct WorkerThreads {
     BodyWork& work;
-    std::vector<std::thread> threads;
+    CrewOrder order;
 
-    ~WorkerThreads() {
-        stop_workers(work);
-        for (std::thread& thread : threads) {
-            thread.join();
-        }
-    }
+    ~WorkerThreads() { stop_workers(work); }
 };
 
 // Room for `wanted` bytes, the first `used` kept. Not a string: room that no read fills is
@@ -258,19 +253,10 @@ void write_preamble_part(BodyPart& part, LineReader& reader, std::string& line,
     write_preamble_lines(reader, line, scratch, out, settings, toc, part.stats);
 }
 
-// Tells the processor that this is a wait loop.
-inline void pause_a_moment() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__)
-    asm volatile("yield");
-#endif
-}
-
 // Waits a moment for the writing thread to free a part before the worker may sleep.
 void spin_for_a_part(const BodyWork& work) {
     std::size_t seen = work.written_now.load(std::memory_order_acquire);
-    for (int i = 0; i < SPINS && work.written_now.load(std::memory_order_acquire) == seen &&
+    for (int i = 0; i < WAIT_SPINS && work.written_now.load(std::memory_order_acquire) == seen &&
                     !work.closing_now.load(std::memory_order_acquire);
          ++i) {
         pause_a_moment();
@@ -344,19 +330,6 @@ void add_part_stats(SectionStats& total, const SectionStats& part) {
     total.subjects_without_anchor += part.subjects_without_anchor;
     total.separators += part.separators;
     total.end_of_digest_found = total.end_of_digest_found || part.end_of_digest_found;
-}
-
-std::size_t start_workers(WorkerThreads& threads, const Settings& settings, const TocTable& toc,
-                          std::size_t count) {
-    try {
-        for (std::size_t i = 0; i < count; ++i) {
-            threads.threads.emplace_back(run_worker, std::ref(threads.work), std::cref(settings),
-                                         std::cref(toc));
-        }
-    } catch (const std::system_error&) {
-        // The threads that did start will do; with none, the body is one pass.
-    }
-    return threads.threads.size();
 }
 
 // Parts that are done when the writing thread comes to them are written with one call, the
@@ -462,6 +435,10 @@ BodyEnd write_parts(LineReader& faq, std::string& line, std::string& scratch, Wr
 
 }  // namespace
 
+void write_chunks_share(BodyWork& work, std::size_t /*share*/) {
+    run_worker(work, *work.settings, *work.toc);
+}
+
 BodyState guess_course(std::string_view before, const Settings& settings, BodyState from) {
     TurningBytes turning = turning_bytes(settings);
     BodyState state = from;
@@ -499,14 +476,18 @@ namespace {
 // handed back has no place in the FAQ to be read again from, and threads may be refused.
 bool start_work(BodyWork& work, WorkerThreads& threads, LineReader& faq, const Settings& settings,
                 const TocTable& toc, const BodyChunking& chunking) {
-    if (chunking.workers == 0 || faq.has_pending || faq.failed) {
+    std::size_t workers = std::min(chunking.workers, crew_size(chunking.crew));
+    if (workers == 0 || faq.has_pending || faq.failed) {
         return false;
     }
     work.faq = &faq;
+    work.settings = &settings;
+    work.toc = &toc;
     work.region_start = next_offset(faq);
     work.chunk_bytes = std::max<std::size_t>(chunking.chunk_bytes, 1);
-    work.parts = std::vector<BodyPart>(chunking.workers + SPARE_PARTS);
-    return start_workers(threads, settings, toc, chunking.workers) > 0;
+    work.parts = std::vector<BodyPart>(workers + SPARE_PARTS);
+    give_order(chunking.crew, threads.order, CrewTask::WriteChunks, &work, workers);
+    return true;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "config/settings.h"
 #include "driver/line_input.h"
 #include "driver/writer.h"
+#include "sections/crew.h"
 #include "sections/digest_body.h"
 #include "sections/section_stats.h"
 #include "sections/toc.h"
@@ -29,6 +30,7 @@ constexpr std::size_t BODY_CHUNK_BYTES = std::size_t{64} * 1024;
 struct BodyChunking {
     std::size_t workers = 0;                     // 0: the body is one pass on the calling thread
     std::size_t chunk_bytes = BODY_CHUNK_BYTES;  // a chunk holds at least one whole line more
+    Crew* crew = nullptr;  // the threads, for the pass before the page too; none: one pass
 };
 
 // The body's course at the end of `before`, whole body lines, had it been `from` where they

@@ -17,8 +17,8 @@ void free_toc(TocTable& toc) {
     toc = TocTable{};
 }
 
-void finish_toc(TocTable& toc, std::size_t workers) {
-    build_toc_automaton(toc.lookup, toc.entries, workers);
+void finish_toc(TocTable& toc, Crew* crew) {
+    build_toc_automaton(toc.lookup, toc.entries, crew);
 }
 
 std::optional<TocMatch> find_toc_entry(std::string_view line, const TocTable& toc) {

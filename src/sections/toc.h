@@ -42,9 +42,9 @@ void add_toc_entry(TocTable& toc, std::string_view subject);
 // Gives the table's memory back; it is empty afterwards.
 void free_toc(TocTable& toc);
 
-// Builds the lookup over every entry, on `workers` more threads where that pays; collect_toc
+// Builds the lookup over every entry, on the crew's members too where that pays; collect_toc
 // does this at its end.
-void finish_toc(TocTable& toc, std::size_t workers = 0);
+void finish_toc(TocTable& toc, Crew* crew = nullptr);
 
 // The lowest slot whose text occurs in the line, ASCII letter case aside, at its leftmost
 // occurrence; slot order wins over position in the line.

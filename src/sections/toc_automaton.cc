@@ -6,10 +6,9 @@
 #include <cstring>
 #include <new>
 #include <numeric>
-#include <system_error>
-#include <thread>
 
 #include "driver/line_input.h"
+#include "sections/crew.h"
 
 namespace digweave {
 
@@ -137,22 +136,6 @@ bool along_four(const std::uint16_t* nodes, const char* text) {
 
 // Fewer states than this for each thread are done sooner than a thread starts.
 constexpr std::size_t STATES_FOR_A_THREAD = std::size_t{1} << 18U;
-
-// Threads that are joined when it goes, whatever the way out.
-struct JoinedThreads {
-    std::vector<std::thread> threads;
-    JoinedThreads() = default;
-    JoinedThreads(const JoinedThreads&) = delete;
-    JoinedThreads& operator=(const JoinedThreads&) = delete;
-    ~JoinedThreads() { join_all(); }
-    void join_all() {
-        for (std::thread& thread : threads) {
-            if (thread.joinable()) {
-                thread.join();
-            }
-        }
-    }
-};
 
 // A link that is still the state's parent: its failure link is not known yet.
 constexpr std::uint32_t PENDING = 1U << 31U;
@@ -302,28 +285,34 @@ void link_states(const TocLinking& linking, const std::array<std::uint32_t, 256>
     }
 }
 
-// link_states on a thread of its own: a shortage of memory there is told to the caller, which
-// ends the run as any other would.
-void link_stretch(const TocLinking& linking, const std::array<std::uint32_t, 256>& from_root,
-                  std::uint32_t first, std::uint32_t last, std::atomic<bool>& out_of_memory) {
-    try {
-        link_states(linking, from_root, first, last);
-    } catch (const std::bad_alloc&) {
-        out_of_memory = true;
-    }
+}  // namespace
+
+// The stretches of states after the first, one share each.
+struct LinkingWork {
+    const std::vector<TocLinking>* linkings = nullptr;
+    const std::array<std::uint32_t, 256>* from_root = nullptr;
+    std::size_t count = 0;
+    std::size_t stretches = 0;
+    std::atomic<bool> out_of_memory{false};
+};
+
+namespace {
+
+std::uint32_t stretch_start(const LinkingWork& work, std::size_t stretch) {
+    return static_cast<std::uint32_t>(stretch == 0 ? 1 : work.count * stretch / work.stretches);
 }
 
-// Every state's failure link, on up to `workers` more threads, each taking a stretch of the
+// Every state's failure link, on the crew's members too, each taking a stretch of the
 // states: the links are what one thread would make. `inheritors` gets the states whose link
 // has OUTPUT, in no particular order, some maybe twice.
 void link_failures(TocAutomaton& automaton, std::uint32_t* link,
-                   std::vector<std::uint32_t>& inheritors, std::size_t workers) {
+                   std::vector<std::uint32_t>& inheritors, Crew* crew) {
     // The root's children link to the root: the fast path never waits for one.
     for (std::uint32_t child : automaton.from_root) {
         link[child] = ROOT;
     }
     std::size_t count = automaton.state_count;
-    std::size_t stretches = std::min(workers + 1, count / STATES_FOR_A_THREAD + 1);
+    std::size_t stretches = std::min(crew_size(crew) + 1, count / STATES_FOR_A_THREAD + 1);
     std::vector<std::vector<std::uint32_t>> found(stretches);
     std::vector<TocLinking> linkings;
     linkings.reserve(stretches);
@@ -331,28 +320,15 @@ void link_failures(TocAutomaton& automaton, std::uint32_t* link,
         linkings.push_back(TocLinking{view_of(automaton), link, automaton.nodes.get(),
                                       automaton.output_blocks.data(), &states});
     }
-    auto bound = [&](std::size_t i) {
-        return static_cast<std::uint32_t>(i == 0 ? 1 : count * i / stretches);
-    };
-    std::atomic<bool> out_of_memory{false};
+    LinkingWork work{&linkings, &automaton.from_root, count, stretches};
     {
-        JoinedThreads threads;
-        std::size_t started = 1;
-        try {
-            for (; started < stretches; ++started) {
-                threads.threads.emplace_back(link_stretch, std::cref(linkings[started]),
-                                             std::cref(automaton.from_root), bound(started),
-                                             bound(started + 1), std::ref(out_of_memory));
-            }
-        } catch (const std::system_error&) {
-            // The stretches without a thread are linked here.
-        }
-        link_states(linkings[0], automaton.from_root, bound(0), bound(1));
-        for (std::size_t i = started; i < stretches; ++i) {
-            link_states(linkings[i], automaton.from_root, bound(i), bound(i + 1));
-        }
+        CrewOrder order;
+        give_order(crew, order, CrewTask::LinkStates, &work, stretches - 1);
+        link_states(linkings[0], automaton.from_root, stretch_start(work, 0),
+                    stretch_start(work, 1));
+        finish_order(order);
     }
-    if (out_of_memory) {
+    if (work.out_of_memory) {
         throw std::bad_alloc();
     }
     for (const std::vector<std::uint32_t>& states : found) {
@@ -476,31 +452,21 @@ std::size_t common_prefix(const std::string& a, const std::string& b) {
     return i;
 }
 
-// Zeroes states [first, last) of the two arrays: their pages are faulted in before the
-// build walks them, on other threads while the entries are sorted.
-void zero_states(std::uint16_t* nodes, std::uint32_t* fail, std::size_t first, std::size_t last) {
-    std::memset(nodes + first, 0, (last - first) * sizeof *nodes);
-    std::memset(fail + first, 0, (last - first) * sizeof *fail);
-}
-
-// The arrays by state, room for `most` states, their pages faulted in by up to `workers`
-// threads in `faulting`, which go on after the return.
-void make_state_arrays(TocAutomaton& automaton, std::size_t most, std::size_t workers,
-                       JoinedThreads& faulting) {
-    // Below this the build faults the pages in as it goes about as fast as threads would
-    // start and fault them.
-    constexpr std::size_t STATES_FAULTED_ON_THREADS = std::size_t{1} << 22U;
+// The arrays by state, room for `most` states, their pages faulted in by the crew under
+// `order`, which goes on after the return.
+void make_state_arrays(TocAutomaton& automaton, std::size_t most, Crew* crew,
+                       StateZeroingWork& zeroing, CrewOrder& order) {
+    // Below this the build faults the pages in as it goes about as fast as the members would
+    // wake and fault them; a page fault here costs more than the build's own work on it.
+    constexpr std::size_t STATES_FAULTED_ON_THREADS = std::size_t{1} << 18U;
+    constexpr std::size_t STATES_FOR_A_SHARE = std::size_t{1} << 16U;
     automaton.nodes.reset(new std::uint16_t[most]);
     automaton.fail.reset(new std::uint32_t[most]);
-    std::size_t zeroing =
-        most < STATES_FAULTED_ON_THREADS ? 0 : std::min(workers, most / STATES_FOR_A_THREAD);
-    try {
-        for (std::size_t i = 0; i < zeroing; ++i) {
-            faulting.threads.emplace_back(zero_states, automaton.nodes.get(), automaton.fail.get(),
-                                          most * i / zeroing, most * (i + 1) / zeroing);
-        }
-    } catch (const std::system_error&) {
-        // The rest is faulted in as the build reaches it.
+    std::size_t shares =
+        most < STATES_FAULTED_ON_THREADS ? 0 : std::min(crew_size(crew), most / STATES_FOR_A_SHARE);
+    zeroing = StateZeroingWork{automaton.nodes.get(), automaton.fail.get(), most, shares};
+    if (shares > 0) {
+        give_order(crew, order, CrewTask::ZeroStates, &zeroing, shares);
     }
 }
 
@@ -552,8 +518,24 @@ void close_branches(OpenBranches& branches, std::size_t depth, TocAutomaton& aut
 
 }  // namespace
 
+void zero_states_share(StateZeroingWork& work, std::size_t share) {
+    std::size_t first = work.states * share / work.shares;
+    std::size_t last = work.states * (share + 1) / work.shares;
+    std::memset(work.nodes + first, 0, (last - first) * sizeof *work.nodes);
+    std::memset(work.fail + first, 0, (last - first) * sizeof *work.fail);
+}
+
+void link_states_share(LinkingWork& work, std::size_t share) {
+    try {
+        link_states((*work.linkings)[share + 1], *work.from_root, stretch_start(work, share + 1),
+                    stretch_start(work, share + 2));
+    } catch (const std::bad_alloc&) {
+        work.out_of_memory = true;
+    }
+}
+
 void build_toc_automaton(TocAutomaton& automaton, const std::vector<std::string>& entries,
-                         std::size_t workers) {
+                         Crew* crew) {
     automaton = TocAutomaton{};
     std::size_t total = std::accumulate(
         entries.begin(), entries.end(), std::size_t{0},
@@ -567,10 +549,13 @@ void build_toc_automaton(TocAutomaton& automaton, const std::vector<std::string>
     }
     // An entry adds at most its own bytes' states; their pages are faulted in while the
     // entries are sorted.
-    JoinedThreads faulting;
-    make_state_arrays(automaton, total + 1, workers, faulting);
+    StateZeroingWork zeroing;
+    CrewOrder faulting;
+    make_state_arrays(automaton, total + 1, crew, zeroing, faulting);
     std::vector<std::uint32_t> order = slots_by_text(entries);
-    faulting.join_all();
+    if (zeroing.shares > 0) {
+        finish_order(faulting);
+    }
     std::uint16_t* nodes = automaton.nodes.get();
     std::uint32_t* link = automaton.fail.get();  // the parents first, marked PENDING
     nodes[ROOT] = 0;
@@ -637,7 +622,7 @@ void build_toc_automaton(TocAutomaton& automaton, const std::vector<std::string>
         mark_output(nodes, automaton.output_blocks.data(), end);
     }
     std::vector<std::uint32_t> inheritors;
-    link_failures(automaton, link, inheritors, workers);
+    link_failures(automaton, link, inheritors, crew);
     settle_lowest_slots(automaton, ends, inheritors);
 }
 

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "sections/crew.h"
+
 namespace digweave {
 
 constexpr std::uint32_t NO_TOC_SLOT = UINT32_MAX;
@@ -60,10 +62,19 @@ struct TocAutomaton {
     std::vector<std::uint32_t> lengths;  // by slot: the entry's length
 };
 
-// `entries` in slot order, already folded to upper case. With `workers`, a large table's
-// memory is made ready on that many more threads while the entries are sorted.
+// The two arrays by state in `shares` stretches, each zeroed by one share: their pages are
+// faulted in before the build walks them, by the crew while the entries are sorted.
+struct StateZeroingWork {
+    std::uint16_t* nodes = nullptr;
+    std::uint32_t* fail = nullptr;
+    std::size_t states = 0;
+    std::size_t shares = 0;
+};
+
+// `entries` in slot order, already folded to upper case. With a crew, a large table's memory
+// is made ready while the entries are sorted, and the failure links are made side by side.
 void build_toc_automaton(TocAutomaton& automaton, const std::vector<std::string>& entries,
-                         std::size_t workers = 0);
+                         Crew* crew = nullptr);
 
 // The lowest slot whose entry occurs in `line` with its letters folded to upper case, at
 // that entry's leftmost occurrence: the same as trying slot 0, 1, 2, ... in turn with a

@@ -6,10 +6,9 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
 
+#include "sections/crew.h"
 #include "sections/digest_body.h"
 #include "sections/faq_layout.h"
 #include "sections/header_blocks.h"
@@ -266,6 +265,27 @@ struct TocRange {
     bool out_of_memory = false;
 };
 
+}  // namespace
+
+// The ranges after the first, one share each.
+struct RangeScanWork {
+    const LineReader* faq = nullptr;
+    const Settings* settings = nullptr;
+    TocRange* ranges = nullptr;
+};
+
+// The kept headings in `parts` parts, one share each.
+struct HeadingLookupWork {
+    const TocScan* scan = nullptr;
+    const TocTable* toc = nullptr;
+    std::size_t count = 0;
+    std::size_t parts = 0;
+    std::optional<TocMatch>* matches = nullptr;
+    std::atomic<bool> out_of_memory{false};
+};
+
+namespace {
+
 // The first line start at or after `offset` (above 0): the FAQ's end when none follows.
 bool line_start_from(const LineReader& faq, std::uint64_t offset, std::uint64_t& start) {
     std::array<char, 4096> block{};
@@ -373,10 +393,10 @@ void merge_range(TocScan& scan, TocTable& toc, TocRange& range) {
 // The body from `begin` to the FAQ's end, `size` now, in ranges read side by side; a range
 // whose guessed course at its start proves wrong is read again here.
 void scan_in_ranges(const LineReader& faq, const Settings& settings, TocTable& toc, TocScan& scan,
-                    std::uint64_t begin, std::uint64_t size, std::size_t workers, bool& failed) {
-    std::vector<TocRange> ranges(workers + 1);
+                    std::uint64_t begin, std::uint64_t size, Crew* crew, bool& failed) {
+    std::vector<TocRange> ranges(crew_size(crew) + 1);
     if (ranges.empty()) {
-        return;  // workers + 1 wrapped around
+        return;  // the count wrapped around
     }
     ranges[0].begin = begin;
     ranges[0].start = course_of(scan);
@@ -391,19 +411,11 @@ void scan_in_ranges(const LineReader& faq, const Settings& settings, TocTable& t
         ranges[i].start = guess_course_at(faq, settings, ranges[i].begin, begin);
     }
     {
-        std::vector<std::thread> threads;
-        try {
-            for (std::size_t i = 1; i < ranges.size(); ++i) {
-                threads.emplace_back(scan_range, std::cref(faq), std::cref(settings),
-                                     std::ref(ranges[i]));
-            }
-        } catch (const std::system_error&) {
-            // Ranges without a thread are read below, in turn.
-        }
+        RangeScanWork work{&faq, &settings, ranges.data() + 1};
+        CrewOrder order;
+        give_order(crew, order, CrewTask::ScanRanges, &work, ranges.size() - 1);
         scan_range(faq, settings, ranges[0]);
-        for (std::thread& thread : threads) {
-            thread.join();
-        }
+        finish_order(order);
     }
     std::size_t entries = toc.entries.size();
     std::size_t kept = scan.kept.size();
@@ -454,50 +466,21 @@ void look_up_headings(const TocScan& scan, const TocTable& toc, std::size_t firs
     }
 }
 
-// look_up_headings where threads run: a shortage of memory is told to the caller, once they
-// are all joined.
-void look_up_headings_apart(const TocScan& scan, const TocTable& toc, std::size_t first,
-                            std::size_t last, std::optional<TocMatch>* matches,
-                            std::atomic<bool>& out_of_memory) {
-    try {
-        look_up_headings(scan, toc, first, last, matches);
-    } catch (const std::bad_alloc&) {
-        out_of_memory = true;
-    }
-}
-
-// Every kept heading looked up, on `workers` more threads: toc.heading_matches and the
+// Every kept heading looked up, on the crew's members too: toc.heading_matches and the
 // anchors they give.
-void look_up_kept_headings(const TocScan& scan, TocTable& toc, std::size_t workers) {
-    // Fewer headings than this for each thread are looked up sooner than a thread starts.
+void look_up_kept_headings(const TocScan& scan, TocTable& toc, Crew* crew) {
+    // Fewer headings than this for each thread are looked up sooner than a member wakes.
     constexpr std::size_t HEADINGS_FOR_A_THREAD = 4096;
     std::size_t count = scan.kept_headings.size();
-    std::size_t parts = std::min(workers + 1, count / HEADINGS_FOR_A_THREAD + 1);
+    std::size_t parts = std::min(crew_size(crew) + 1, count / HEADINGS_FOR_A_THREAD + 1);
     toc.heading_matches.assign(count, std::nullopt);
-    std::optional<TocMatch>* matches = toc.heading_matches.data();
-    auto first = [&](std::size_t part) { return count * part / parts; };
-    std::atomic<bool> out_of_memory{false};
+    HeadingLookupWork work{&scan, &toc, count, parts, toc.heading_matches.data()};
     {
-        std::vector<std::thread> threads;
-        std::size_t started = 1;
-        try {
-            for (; started < parts; ++started) {
-                threads.emplace_back(look_up_headings_apart, std::cref(scan), std::cref(toc),
-                                     first(started), first(started + 1), matches,
-                                     std::ref(out_of_memory));
-            }
-        } catch (const std::system_error&) {
-            // Those without a thread are looked up here.
-        }
-        look_up_headings_apart(scan, toc, first(0), first(1), matches, out_of_memory);
-        for (std::thread& thread : threads) {
-            thread.join();
-        }
-        for (std::size_t i = started; i < parts; ++i) {
-            look_up_headings_apart(scan, toc, first(i), first(i + 1), matches, out_of_memory);
-        }
+        CrewOrder order;
+        give_order(crew, order, CrewTask::LookUpHeadings, &work, parts);
+        finish_order(order);
     }
-    if (out_of_memory) {
+    if (work.out_of_memory) {
         throw std::bad_alloc();
     }
     for (const std::optional<TocMatch>& match : toc.heading_matches) {
@@ -507,11 +490,24 @@ void look_up_kept_headings(const TocScan& scan, TocTable& toc, std::size_t worke
 
 }  // namespace
 
+void scan_range_share(RangeScanWork& work, std::size_t share) {
+    scan_range(*work.faq, *work.settings, work.ranges[share]);
+}
+
+void look_up_headings_share(HeadingLookupWork& work, std::size_t share) {
+    try {
+        look_up_headings(*work.scan, *work.toc, work.count * share / work.parts,
+                         work.count * (share + 1) / work.parts, work.matches);
+    } catch (const std::bad_alloc&) {
+        work.out_of_memory = true;
+    }
+}
+
 void collect_toc(LineReader& faq, std::string& line, const Settings& settings, TocTable& toc,
-                 std::size_t workers) {
+                 Crew* crew) {
     TocScan scan;
     start_scan(scan, settings, true);
-    if (workers > 0 && scan.stage == Stage::Preamble) {
+    if (crew_size(crew) > 0 && scan.stage == Stage::Preamble) {
         // The preamble in one pass: the body then begins at a known place, with a known course.
         scan.stop_at_body = true;
         scan_faq(faq, line, settings, toc, scan);
@@ -523,20 +519,20 @@ void collect_toc(LineReader& faq, std::string& line, const Settings& settings, T
     }
     std::uint64_t body = next_offset(faq);
     std::uint64_t size = source_size(faq);
-    if (workers > 0 && !faq.failed && scan.stage == Stage::Body && size != UINT64_MAX &&
+    if (crew_size(crew) > 0 && !faq.failed && scan.stage == Stage::Body && size != UINT64_MAX &&
         size > body && size - body >= RANGES_FROM_BYTES) {
         bool failed = false;
-        scan_in_ranges(faq, settings, toc, scan, body, size, workers, failed);
+        scan_in_ranges(faq, settings, toc, scan, body, size, crew, failed);
         faq.failed = faq.failed || failed;
     } else {
         scan_faq(faq, line, settings, toc, scan);
     }
-    finish_toc(toc, workers);
+    finish_toc(toc, crew);
     if (toc.entries.empty() || faq.failed) {
         return;
     }
     toc.anchored.assign(toc.entries.size(), false);
-    look_up_kept_headings(scan, toc, workers);
+    look_up_kept_headings(scan, toc, crew);
 
     if (scan.kept_all) {
         return;

@@ -15,8 +15,8 @@ namespace digweave {
 // After every line that begins with 29 hyphens (separators, and the preamble's end line)
 // the second line after it is examined, and a "Subject:" line there gives the next entry.
 // Then the lookup is built, and toc.anchored and toc.heading_matches are filled. With
-// `workers`, a large body is read in ranges side by side, and the headings looked up so.
+// a crew, a large body is read in ranges side by side, and the headings looked up so.
 void collect_toc(LineReader& faq, std::string& line, const Settings& settings, TocTable& toc,
-                 std::size_t workers = 0);
+                 Crew* crew = nullptr);
 
 }  // namespace digweave

@@ -245,6 +245,8 @@ TEST(BuildTocAutomaton, SameOnSeveralThreads) {
     };
     const Table tables[] = {{"ABC .1", 0, 40}, {"ABC .1", 1, 40}, {"ABC .1", 2, 150},
                             {"AB", 0, 40},     {"AB", 1, 40},     {"AB", 2, 40}};
+    Crew crew;
+    start_crew(crew, 7);
     for (const Table& table : tables) {
         std::mt19937 random(20261220 + table.seed);
         auto below = [&](std::size_t bound) {
@@ -262,9 +264,9 @@ TEST(BuildTocAutomaton, SameOnSeveralThreads) {
             entry = text_of(1 + below(table.longest));
         }
         TocAutomaton alone;
-        build_toc_automaton(alone, entries, 0);
+        build_toc_automaton(alone, entries);
         TocAutomaton side_by_side;
-        build_toc_automaton(side_by_side, entries, 7);
+        build_toc_automaton(side_by_side, entries, &crew);
         std::string where = table.alphabet + ", seed " + std::to_string(table.seed);
         ASSERT_EQ(side_by_side.state_count, alone.state_count) << where;
         ASSERT_GT(alone.state_count, std::size_t{1} << 18U) << where;
@@ -294,8 +296,10 @@ TEST(BuildTocAutomaton, ShortageOnAThreadIsThrown) {
         }
     }
     TocAutomaton automaton;
+    Crew crew;
+    start_crew(crew, 3);
     fail_allocations_on_other_threads(true);
-    EXPECT_THROW(build_toc_automaton(automaton, entries, 3), std::bad_alloc);
+    EXPECT_THROW(build_toc_automaton(automaton, entries, &crew), std::bad_alloc);
     fail_allocations_on_other_threads(false);
 }
 
