@@ -469,8 +469,9 @@ void look_up_headings(const TocScan& scan, const TocTable& toc, std::size_t firs
 // Every kept heading looked up, on the crew's members too: toc.heading_matches and the
 // anchors they give.
 void look_up_kept_headings(const TocScan& scan, TocTable& toc, Crew* crew) {
-    // Fewer headings than this for each thread are looked up sooner than a member wakes.
-    constexpr std::size_t HEADINGS_FOR_A_THREAD = 4096;
+    // Fewer headings than this for each thread are looked up sooner than a member takes up
+    // its share.
+    constexpr std::size_t HEADINGS_FOR_A_THREAD = 1024;
     std::size_t count = scan.kept_headings.size();
     std::size_t parts = std::min(crew_size(crew) + 1, count / HEADINGS_FOR_A_THREAD + 1);
     toc.heading_matches.assign(count, std::nullopt);
