@@ -21,9 +21,10 @@ namespace {
 // Past this, the one thread that writes the page is the bound: more workers only contend.
 constexpr std::size_t MAX_BODY_WORKERS = 8;
 
-// Below this, starting threads costs about what they save, and a script converting many
-// FAQs at once keeps every processor busy anyway.
-constexpr std::uint64_t THREADS_FROM_BYTES = std::uint64_t{16} * 1024 * 1024;
+// Below this, threads save little time for some three times the processor time (4.5 MB:
+// 0.88 x the wall time; 8 MB: 0.70 x), and a script converting many FAQs at once keeps every
+// processor busy anyway.
+constexpr std::uint64_t THREADS_FROM_BYTES = std::uint64_t{8} * 1024 * 1024;
 
 constexpr std::string_view DEFAULT_TITLE = "Frequently Asked Questions";
 
