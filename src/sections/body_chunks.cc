@@ -106,11 +106,11 @@ void stop_workers(BodyWork& work) {
 }
 
 // The workers' order to the crew: they stop however the body pass ends.
-struct WorkerThreads {
+struct WorkerOrder {
     BodyWork& work;
-    CrewOrder order;
+    CrewOrder crew_order;
 
-    ~WorkerThreads() { stop_workers(work); }
+    ~WorkerOrder() { stop_workers(work); }
 };
 
 // Room for `wanted` bytes, the first `used` kept. Not a string: room that no read fills is
@@ -473,8 +473,8 @@ BodyState guess_course(std::string_view before, const Settings& settings, BodySt
 namespace {
 
 // Sets the work up from where `faq` stands; false when chunks cannot be written here: a line
-// handed back has no place in the FAQ to be read again from, and threads may be refused.
-bool start_work(BodyWork& work, WorkerThreads& threads, LineReader& faq, const Settings& settings,
+// handed back has no place in the FAQ to be read again from, and there may be no crew.
+bool start_work(BodyWork& work, WorkerOrder& order, LineReader& faq, const Settings& settings,
                 const TocTable& toc, const BodyChunking& chunking) {
     std::size_t workers = std::min(chunking.workers, crew_size(chunking.crew));
     if (workers == 0 || faq.has_pending || faq.failed) {
@@ -486,7 +486,7 @@ bool start_work(BodyWork& work, WorkerThreads& threads, LineReader& faq, const S
     work.region_start = next_offset(faq);
     work.chunk_bytes = std::max<std::size_t>(chunking.chunk_bytes, 1);
     work.parts = std::vector<BodyPart>(workers + SPARE_PARTS);
-    give_order(chunking.crew, threads.order, CrewTask::WriteChunks, &work, workers);
+    give_order(chunking.crew, order.crew_order, CrewTask::WriteChunks, &work, workers);
     return true;
 }
 
@@ -498,7 +498,7 @@ void write_preamble_in_chunks(LineReader& faq, std::string& line, std::string& s
     BodyWork work;
     work.job = ChunkJob::Preamble;
     work.region_end = toc.preamble_end_line;
-    WorkerThreads threads{work, {}};
+    WorkerOrder order{work, {}};
     // Only where the pass before the page found the end line, behind the place to start, and
     // where the preamble is long enough to pay for the threads.
     std::uint64_t start = next_offset(faq);
@@ -507,7 +507,7 @@ void write_preamble_in_chunks(LineReader& faq, std::string& line, std::string& s
         toc.preamble_end_line - start <
             (toc.entries.empty() ? PREAMBLE_CHUNKS : LOOKED_UP_PREAMBLE_CHUNKS) *
                 chunking.chunk_bytes ||
-        !start_work(work, threads, faq, settings, toc, chunking)) {
+        !start_work(work, order, faq, settings, toc, chunking)) {
         write_preamble(faq, line, scratch, out, settings, toc, stats);
         return;
     }
@@ -527,8 +527,8 @@ BodyEnd write_digest_body_in_chunks(LineReader& faq, std::string& line, std::str
                                     Writer& out, const Settings& settings, const TocTable& toc,
                                     const BodyChunking& chunking, SectionStats& stats) {
     BodyWork work;
-    WorkerThreads threads{work, {}};
-    if (!start_work(work, threads, faq, settings, toc, chunking)) {
+    WorkerOrder order{work, {}};
+    if (!start_work(work, order, faq, settings, toc, chunking)) {
         return write_digest_body(faq, line, scratch, out, settings, toc, stats);
     }
     if (settings.body_html.first) {
