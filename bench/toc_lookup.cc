@@ -16,11 +16,11 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/line_input.h"
-#include "sections/faq_layout.h"
-#include "sections/toc.h"
-#include "sections/toc_automaton.h"
-#include "sections/toc_scan.h"
+#include "faq/layout.h"
+#include "faq/subjects.h"
+#include "io/line_reader.h"
+#include "text/line_tests.h"
+#include "toc/automaton.h"
 
 namespace {
 
@@ -49,24 +49,21 @@ bool load(const char* path, Workload& work) {
             work.lines.push_back(line);
         }
     }
-    digweave::TocTable toc;
+    digweave::Subjects subjects;
     bool read = !faq.failed && digweave::rewind_reader(faq);
     if (read) {
-        digweave::collect_toc(faq, line, digweave::Settings{}, toc);
-        work.entries = std::move(toc.entries);
+        digweave::collect_toc(faq, line, digweave::Settings{}, subjects);
+        work.entries = std::move(subjects.toc.entries);
     }
     close(fd);
     return read && !faq.failed;
 }
 
-// Each round builds into fresh pages, as the program's one build does; the argument is the
-// number of threads besides the calling one, as a large FAQ gets them.
+// Each round builds into fresh pages, as the program's one build does.
 void build(benchmark::State& state, const Workload& work) {
-    digweave::Crew crew;
-    digweave::start_crew(crew, static_cast<std::size_t>(state.range(0)));
     while (state.KeepRunning()) {
         TocAutomaton automaton;
-        digweave::build_toc_automaton(automaton, work.entries, &crew);
+        digweave::build_toc_automaton(automaton, work.entries);
         benchmark::DoNotOptimize(automaton.lengths.data());
         benchmark::ClobberMemory();
     }
@@ -103,11 +100,7 @@ int main(int argc, char** argv) {
         std::perror(argv[1]);
         return 1;
     }
-    benchmark::RegisterBenchmark("build", build, work)
-        ->Unit(benchmark::kMillisecond)
-        ->Arg(0)
-        ->Arg(4)
-        ->UseRealTime();
+    benchmark::RegisterBenchmark("build", build, work)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("lookup", lookup, work)->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -4,6 +4,8 @@
 #include <iterator>
 #include <string_view>
 
+#include "text/line_tests.h"
+
 namespace digweave {
 
 namespace {

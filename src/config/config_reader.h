@@ -4,7 +4,7 @@
 #include <string>
 
 #include "config/settings.h"
-#include "driver/line_input.h"
+#include "io/line_reader.h"
 
 namespace digweave {
 

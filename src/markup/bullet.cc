@@ -1,6 +1,6 @@
 #include "markup/bullet.h"
 
-#include "driver/line_input.h"
+#include "text/line_tests.h"
 
 namespace digweave {
 

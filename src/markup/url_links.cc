@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "driver/line_input.h"
 #include "markup/link_writer.h"
+#include "text/line_tests.h"
 
 namespace digweave {
 

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "driver/line_input.h"
 #include "link_check.h"
 #include "markup/bullet.h"
+#include "text/line_tests.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view input = digweave_fuzz::as_text(data, size);

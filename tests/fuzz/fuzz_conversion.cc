@@ -1,6 +1,5 @@
-// A whole conversion: it ends, the page starts with its head and ends with its end, every
-// "#LNKnnn" link in it has its anchor, and the body written in small chunks on two workers
-// gives the same page.
+// A whole conversion: it ends, the page starts with its head and ends with its end, and every
+// "#LNKnnn" link in it has its anchor.
 // Input: the configuration's bytes, "\0\0", the FAQ's bytes; without "\0\0" all of it is the
 // FAQ and the configuration is empty.
 #include <cstdint>
@@ -8,15 +7,14 @@
 #include <set>
 #include <string>
 
-#include "driver/line_input.h"
-#include "driver/run.h"
-#include "driver/writer.h"
+#include "convert.h"
 #include "link_check.h"
+#include "text/line_tests.h"
 
 namespace {
 
-constexpr std::string_view PAGE_START =
-    "<HTML>\n<!-- Created by DIGWEAVE Version 1.00 [072094b] -->\n";
+const std::string PAGE_START =
+    "<HTML>\n<!-- Created by DIGWEAVE Version " + std::string(digweave::VERSION_TEXT) + " -->\n";
 constexpr std::string_view PAGE_END = "</BODY>\n</HTML>\n";
 
 // The numbers that follow each `before` in `page` and are closed by a quote.
@@ -36,9 +34,11 @@ std::set<std::string> numbers_after(std::string_view page, std::string_view befo
     return numbers;
 }
 
-bool holds_nocase(std::string_view text, std::string_view word) {
-    for (std::size_t pos = 0; pos + word.size() <= text.size(); ++pos) {
-        if (digweave::has_prefix_nocase(text.substr(pos), word)) {
+// True when `text` holds "#LNK", letter case aside: searched for by its "#", which has no case.
+bool holds_link_text(std::string_view text) {
+    for (std::size_t pos = text.find('#'); pos != std::string_view::npos;
+         pos = text.find('#', pos + 1)) {
+        if (digweave::has_prefix_nocase(text.substr(pos + 1), "LNK")) {
             return true;
         }
     }
@@ -66,16 +66,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();  // memory can be neither unreadable nor full
     }
 
-    // Two to eight chunks, cut at places that vary with the input; more would cost the
-    // fuzzer most of its runs.
-    std::string chunked_page;
-    digweave::BodyChunking chunking{2, 1 + size / (2 + size % 7)};
-    if (digweave::convert_in_memory(config_text, faq_text, names, chunked_page, stats, settings,
-                                    chunking) != digweave::RunOutcome::Done ||
-        chunked_page != page) {
-        std::abort();
-    }
-
     if (page.compare(0, PAGE_START.size(), PAGE_START) != 0) {
         std::abort();
     }
@@ -84,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     // Input that spells such a link itself would reach the page unchanged.
-    if (!holds_nocase(input, "#LNK")) {
+    if (!holds_link_text(input)) {
         std::set<std::string> anchors = numbers_after(page, "<A NAME=\"LNK");
         for (const std::string& link : numbers_after(page, "<A HREF=\"#LNK")) {
             if (anchors.count(link) == 0) {

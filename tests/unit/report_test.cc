@@ -1,12 +1,12 @@
 // The -v report on small FAQs run through the whole conversion: its counts, and which
 // warnings each common configuration mistake draws.
-#include "driver/report.h"
+#include "cli/report.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "driver/run.h"
+#include "convert.h"
 
 using namespace digweave;
 

@@ -1,0 +1,125 @@
+#include "cli/report.h"
+
+namespace digweave {
+
+namespace {
+
+// A quoted line of the FAQ, cut short enough to stay on one line of a terminal.
+constexpr std::size_t QUOTE_LENGTH = 60;
+
+std::string count_of(std::size_t count, std::string_view one, std::string_view many) {
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+std::string quoted(std::string_view line) {
+    std::string text = "\"";
+    if (line.size() > QUOTE_LENGTH) {
+        text += line.substr(0, QUOTE_LENGTH);
+        text += "...";
+    } else {
+        text += line;
+    }
+    text += "\"";
+    return text;
+}
+
+std::string_view mode_word(SectionMode mode) {
+    return mode == SectionMode::Include ? "included" : "left out";
+}
+
+struct Report {
+    std::string prefix;
+    std::string text;
+};
+
+void add(Report& report, std::string_view line) {
+    report.text += report.prefix;
+    report.text += line;
+    report.text += "\n";
+}
+
+void add_header_block(Report& report, std::string_view name, SectionMode mode,
+                      const HeaderBlockStats& block) {
+    std::string line(name);
+    if (mode == SectionMode::NotPresent) {
+        add(report, line + ": not looked for");
+        return;
+    }
+    add(report,
+        line + ": " + count_of(block.lines, "line", "lines") + ", " + std::string(mode_word(mode)));
+}
+
+void warn_swallowed_line(Report& report, std::string_view name, const HeaderBlockStats& block) {
+    if (block.ended_by) {
+        add(report, "warning: the " + std::string(name) + " ended at a line without a colon " +
+                        "that is not empty, and that line is lost: " + quoted(*block.ended_by) +
+                        " (is an empty line missing after the block?)");
+    }
+}
+
+}  // namespace
+
+std::string verbose_report(std::string_view faq_name, const SectionStats& stats,
+                           const Settings& settings) {
+    Report report;
+    report.prefix = std::string(faq_name) + ": ";
+    bool toc_collected = settings.link_toc && settings.preamble == SectionMode::Include;
+
+    add_header_block(report, "USENET header block", settings.usenet_headers, stats.usenet_headers);
+    add_header_block(report, "answer header block", settings.answer_headers, stats.answer_headers);
+    if (settings.preamble == SectionMode::NotPresent) {
+        add(report, "preamble: not looked for");
+    } else {
+        add(report, "preamble: " + count_of(stats.preamble_lines, "line", "lines") + ", " +
+                        std::string(mode_word(settings.preamble)) +
+                        (stats.preamble_end_found ? ", ended by its line of 70 hyphens"
+                                                  : ", no line of 70 hyphens"));
+    }
+    add(report, "digest body: " + count_of(stats.body_lines, "line", "lines"));
+    if (toc_collected) {
+        add(report, "subjects collected: " + std::to_string(stats.subjects_collected));
+        add(report,
+            "table-of-contents lines linked: " + std::to_string(stats.preamble_lines_linked));
+    } else {
+        add(report, "subjects collected: none (that takes LINK_TOC and INCLUDE_PREAMBLE)");
+    }
+    if (settings.use_digest) {
+        add(report, "subject lines: " + std::to_string(stats.subject_lines) +
+                        ", without anchor: " + std::to_string(stats.subjects_without_anchor));
+        add(report, "separators: " + std::to_string(stats.separators));
+    } else {
+        add(report, "subject lines and separators: not looked for (that takes USE_DIGEST)");
+    }
+    add(report, std::string("end of digest: ") +
+                    (stats.end_of_digest_found ? "found" : "not found, the body ran to the end"));
+
+    if (settings.preamble != SectionMode::NotPresent && !stats.preamble_end_found) {
+        add(report,
+            "warning: the preamble's end line of 70 hyphens never came, so the whole rest of "
+            "the FAQ (" +
+                count_of(stats.preamble_lines, "line", "lines") + ") became preamble");
+    }
+    warn_swallowed_line(report, "USENET header block", stats.usenet_headers);
+    warn_swallowed_line(report, "answer header block", stats.answer_headers);
+    if (settings.link_toc && settings.preamble != SectionMode::Include) {
+        add(report,
+            "warning: LINK_TOC without INCLUDE_PREAMBLE: no subject is collected, and no line "
+            "gets a table-of-contents link");
+    }
+    // The preamble links only to anchored subjects, so here it links to none.
+    if (toc_collected && !settings.use_digest && stats.subjects_collected > 0) {
+        add(report, "warning: LINK_TOC without USE_DIGEST: the " +
+                        count_of(stats.subjects_collected, "subject collected gets",
+                                 "subjects collected get") +
+                        " no anchor, since only USE_DIGEST makes subject headings, and so no "
+                        "table-of-contents link");
+    }
+    if (settings.use_digest && stats.subject_lines == 0) {
+        add(report,
+            "warning: USE_DIGEST is set, but no subject line was recognised (one that begins "
+            "\"Subject: \" at the start of the body or after a separator)");
+    }
+    return report.text;
+}
+
+}  // namespace digweave

@@ -1,0 +1,61 @@
+#include "convert.h"
+
+#include "config/config_reader.h"
+#include "faq/digest_body.h"
+#include "faq/header_blocks.h"
+#include "faq/preamble.h"
+#include "faq/subjects.h"
+
+namespace digweave {
+
+RunOutcome run_conversion(LineReader& config, LineReader& faq, Writer& out, const PageNames& names,
+                          SectionStats& stats, Settings& settings) {
+    std::string line;
+    std::string scratch;  // the inline rewrites' working space, reused line to line
+
+    settings = Settings{};
+    read_config(config, line, settings);
+    if (config.failed) {
+        return RunOutcome::ConfigReadFailed;
+    }
+
+    // Before the page exists: find where the sections begin, and every subject.
+    Subjects subjects;
+    skip_header_blocks(faq, line, settings);
+    if (settings.link_toc && settings.preamble == SectionMode::Include) {
+        collect_toc(faq, line, settings, subjects);
+        stats.subjects_collected = subjects.toc.entries.size();
+    }
+
+    write_page_head(out, names, settings);
+    if (faq.failed || !rewind_reader(faq)) {
+        return RunOutcome::FaqReadFailed;
+    }
+    write_header_blocks(faq, line, scratch, out, settings, stats);
+    write_preamble(faq, line, scratch, out, settings, subjects, stats);
+    BodyEnd body_end = write_digest_body(faq, line, scratch, out, settings, subjects, stats);
+    write_trailer(out, settings, body_end);
+    write_page_end(out);
+
+    if (faq.failed) {
+        return RunOutcome::FaqReadFailed;
+    }
+    if (!flush_writer(out)) {
+        return RunOutcome::WriteFailed;
+    }
+    return RunOutcome::Done;
+}
+
+RunOutcome convert_in_memory(std::string_view config_text, std::string_view faq_text,
+                             const PageNames& names, std::string& page, SectionStats& stats,
+                             Settings& settings, std::size_t read_bytes) {
+    LineReader config;
+    open_memory_reader(config, config_text);
+    LineReader faq;
+    open_memory_reader(faq, faq_text, read_bytes);
+    Writer out;
+    open_string_writer(out, page);
+    return run_conversion(config, faq, out, names, stats, settings);
+}
+
+}  // namespace digweave

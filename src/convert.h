@@ -1,0 +1,31 @@
+// The conversion: the passes over the FAQ in their fixed order, and the page frame around
+// the sections they write.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "config/settings.h"
+#include "faq/page_frame.h"
+#include "faq/stats.h"
+#include "io/line_reader.h"
+#include "io/page_writer.h"
+
+namespace digweave {
+
+enum class RunOutcome { Done, ConfigReadFailed, FaqReadFailed, WriteFailed };
+
+// Reads the configuration into `settings`, makes every pass over the FAQ and writes the
+// whole page to `out`, flushed. Prints nothing: the outcome says which file, if any,
+// failed, and `stats` what the passes saw of the FAQ.
+RunOutcome run_conversion(LineReader& config, LineReader& faq, Writer& out, const PageNames& names,
+                          SectionStats& stats, Settings& settings);
+
+// A whole conversion from texts in memory into `page`, for tests and fuzzers; the FAQ is
+// read `read_bytes` at a time, so that a test can put read-buffer ends anywhere.
+RunOutcome convert_in_memory(std::string_view config_text, std::string_view faq_text,
+                             const PageNames& names, std::string& page, SectionStats& stats,
+                             Settings& settings, std::size_t read_bytes = READ_CHUNK);
+
+}  // namespace digweave

@@ -1,0 +1,196 @@
+#include "faq/digest_body.h"
+
+#include <optional>
+#include <string_view>
+
+#include "faq/body_course.h"
+#include "faq/layout.h"
+#include "markup/bullet.h"
+#include "markup/rewrites.h"
+#include "text/line_tests.h"
+
+namespace digweave {
+
+namespace {
+
+// What the body pass looks at again and again, made once.
+struct BodyPass {
+    const Settings& settings;
+    const Subjects& subjects;
+    SectionStats& stats;
+    BodyCourse course{};
+    BodyLineStarts starts{};
+    BufferSearch at_sign{"@"};
+    BufferSearch url_separator{"://"};
+    std::size_t headings = 0;  // the subject headings so far
+    // An "End Of " line, held until the line after it says whether it ends the digest.
+    std::string held{};
+    bool holding = false;
+};
+
+// The match of the body's subject heading number `heading`: as the pass before the page
+// found it, or, past the headings that pass kept, looked up now.
+std::optional<TocMatch> heading_match(std::string_view line, const Subjects& subjects,
+                                      std::size_t heading) {
+    if (heading < subjects.heading_matches.size()) {
+        return subjects.heading_matches[heading];
+    }
+    return find_toc_entry(line, subjects.toc);
+}
+
+// The heading of a subject line: its entry's text in the entry's anchor, or without an entry
+// the text after "Subject: " as it stands.
+void write_subject_heading(Writer& out, std::string_view line, BodyPass& pass) {
+    const Settings& settings = pass.settings;
+    ++pass.stats.subject_lines;
+    std::optional<TocMatch> match = heading_match(line, pass.subjects, pass.headings++);
+    if (settings.digest_subject_html.first) {
+        write_text(out, *settings.digest_subject_html.first);
+    }
+    if (match) {
+        bool anchor = settings.link_toc;
+        if (anchor) {
+            write_text(out, "<A NAME=\"");
+            write_anchor_name(out, match->slot);
+            write_text(out, "\">");
+        }
+        write_text(out, line.substr(match->offset, match->length));
+        if (anchor) {
+            write_text(out, "</A>");
+        } else {
+            ++pass.stats.subjects_without_anchor;
+        }
+    } else {
+        write_text(out, line.substr(SUBJECT_LINE_PREFIX.size()));
+        ++pass.stats.subjects_without_anchor;
+    }
+    if (settings.digest_subject_html.second) {
+        write_text(out, *settings.digest_subject_html.second);
+    }
+    write_char(out, '\n');
+}
+
+void write_icon_line(Writer& out, const Settings& settings) {
+    write_text(out, "<BR><CENTER>");
+    write_text(out, settings.digest_icon ? std::string_view(*settings.digest_icon) : "<HR>");
+    write_text(out, "</CENTER><BR>\n");
+}
+
+void write_ordinary_line(Writer& out, std::string& line, std::string& scratch,
+                         const Settings& settings) {
+    rewrite_inline(line, settings.bullet, settings, scratch);
+    write_line(out, line);
+}
+
+// True when `text`, a line as peek_line_text gave it from the read buffer, is an ordinary
+// body line that the rewrites leave as it is: the page gets it as it stands. The linkers
+// change nothing in a line without an at sign or a "://".
+bool is_plain_line(std::string_view text, const LineReader& faq, BodyPass& pass) {
+    const Settings& settings = pass.settings;
+    return !may_matter(pass.course, pass.starts, text) &&
+           !(settings.bullet.first && bullet_applies(text, *settings.bullet.first)) &&
+           !(settings.link_mailto && peeked_line_has(pass.at_sign, faq, text)) &&
+           !(settings.link_url && peeked_line_has(pass.url_separator, faq, text));
+}
+
+// Writes the plain lines gathered so far, before anything else is written or read.
+void write_plain_lines(Writer& out, std::string_view& plain) {
+    write_text(out, plain);
+    plain = {};
+}
+
+// One body line that is not plain, its line end cut; false once the digest has ended.
+bool take_body_line(Writer& out, std::string& line, std::string& scratch, BodyPass& pass) {
+    BodyLine kind = next_body_line(pass.course, line, pass.settings);
+    if (kind == BodyLine::EndOfDigest) {
+        return false;
+    }
+    if (pass.holding) {
+        // The "End Of " line held back was an ordinary line after all.
+        pass.holding = false;
+        ++pass.stats.body_lines;
+        write_ordinary_line(out, pass.held, scratch, pass.settings);
+    }
+    switch (kind) {
+        case BodyLine::EndOfCandidate:
+            pass.held.swap(line);
+            pass.holding = true;
+            return true;
+        case BodyLine::Rule:
+            write_rule_replacement(out, pass.settings.rule);
+            break;
+        case BodyLine::Subject:
+            write_subject_heading(out, line, pass);
+            break;
+        case BodyLine::Separator:
+            ++pass.stats.separators;
+            write_icon_line(out, pass.settings);
+            break;
+        case BodyLine::Dropped:
+            break;
+        case BodyLine::Ordinary:
+        case BodyLine::EndOfDigest:
+            write_ordinary_line(out, line, scratch, pass.settings);
+            break;
+    }
+    ++pass.stats.body_lines;
+    return true;
+}
+
+}  // namespace
+
+BodyEnd write_digest_body(LineReader& faq, std::string& line, std::string& scratch, Writer& out,
+                          const Settings& settings, const Subjects& subjects, SectionStats& stats) {
+    write_line_if_set(out, settings.body_html.first);
+    BodyPass pass{settings, subjects, stats, BodyCourse{}, body_line_starts(settings, true)};
+    std::string_view plain;  // plain lines in the read buffer, not yet written
+    for (;;) {
+        // Most lines go to the page as they stand: straight from the read buffer.
+        std::string_view text;
+        if (std::size_t length = peek_line_text(faq, text); length != 0) {
+            skip_bytes(faq, length);
+            if (is_plain_line(text, faq, pass)) {
+                ++stats.body_lines;
+                if (length == text.size() + 1) {
+                    // Plain lines in a row lie in the buffer end to end: one copy for all.
+                    plain = std::string_view(plain.empty() ? text.data() : plain.data(),
+                                             plain.size() + length);
+                } else {
+                    // Ended by CR LF, which the page writes as "\n".
+                    write_plain_lines(out, plain);
+                    write_line(out, text);
+                }
+                continue;
+            }
+            write_plain_lines(out, plain);
+            line.assign(text);
+        } else {
+            // Before the buffer is read again.
+            write_plain_lines(out, plain);
+            if (!read_line(faq, line)) {
+                break;
+            }
+            strip_newline(line);
+        }
+        if (!take_body_line(out, line, scratch, pass)) {
+            break;
+        }
+    }
+    BodyEnd body_end;
+    if (pass.holding) {
+        // The digest ended at the held "End Of " line: by its stars, or by the end of the FAQ.
+        body_end.at_end_of_digest = true;
+        body_end.end_line = std::move(pass.held);
+        stats.end_of_digest_found = true;
+    }
+    write_line_if_set(out, settings.body_html.second);
+    return body_end;
+}
+
+void write_trailer(Writer& out, const Settings& settings, const BodyEnd& body_end) {
+    if (settings.trailer == SectionMode::Include && body_end.at_end_of_digest) {
+        write_line(out, body_end.end_line);
+    }
+}
+
+}  // namespace digweave

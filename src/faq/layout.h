@@ -1,0 +1,39 @@
+// The FAQ as the passes see it, top to bottom. A block is looked for only when the
+// configuration declares it; the line that ends a block is consumed with it.
+//
+//   USENET header block   lines that hold a ":"      ends at the first line without one
+//   answer header block   lines that hold a ":"      ends at the first line without one
+//   preamble              introduction, subjects     ends at a line of 70 hyphens
+//   digest body           messages, each:            ends at the end of the digest,
+//                           (empty line)               or at the end of the file
+//                           Subject: ...
+//                           the answer
+//                         between two messages:
+//                           ------------------------------   (29 hyphens or more)
+//                           (empty line, dropped)
+//   end of digest         End Of ...                 the trailer line
+//                         *******...                 nothing after it is read
+//
+// Before the page exists, skip_header_blocks steps over the header blocks and collect_toc
+// (with LINK_TOC) reads on to the end, so that the table of contents is whole before the
+// preamble that links to it. Then the FAQ is rewound, and write_header_blocks,
+// write_preamble, write_digest_body and write_trailer write the page, each reading on from
+// where the one before it stopped.
+#pragma once
+
+#include <string_view>
+
+namespace digweave {
+
+constexpr std::string_view SEPARATOR_PREFIX = "-----------------------------";  // 29
+constexpr std::string_view PREAMBLE_END_LINE =
+    "----------------------------------------------------------------------";  // 70
+constexpr std::string_view SUBJECT_KEYWORD = "SUBJECT:";       // as collect_toc looks for it
+constexpr std::string_view SUBJECT_LINE_PREFIX = "SUBJECT: ";  // as the body looks for it
+constexpr std::string_view END_OF_DIGEST_PREFIX = "End Of ";
+constexpr std::string_view END_OF_DIGEST_STARS = "*******";
+
+static_assert(SEPARATOR_PREFIX.size() == 29);
+static_assert(PREAMBLE_END_LINE.size() == 70);
+
+}  // namespace digweave

@@ -1,0 +1,31 @@
+#include "faq/page_frame.h"
+
+namespace digweave {
+
+namespace {
+
+constexpr std::string_view DEFAULT_TITLE = "Frequently Asked Questions";
+
+}  // namespace
+
+void write_page_head(Writer& out, const PageNames& names, const Settings& settings) {
+    write_text(out, "<HTML>\n<!-- Created by DIGWEAVE Version ");
+    write_text(out, VERSION_TEXT);
+    write_text(out, " -->\n<!-- Original file: ");
+    write_text(out, names.faq_name);
+    write_text(out, " -->\n<!-- HTML version : ");
+    write_text(out, names.output_name);
+    write_text(out, " -->\n");
+    write_text(out, "<!-- DIGWEAVE turns digest FAQs into HTML; by the DIGWEAVE developers -->\n");
+    write_text(out,
+               "<!-- Copies come with the DIGWEAVE sources and their releases         -->\n\n");
+    write_text(out, "<HEAD>\n<TITLE>");
+    write_text(out, settings.faq_title ? std::string_view(*settings.faq_title) : DEFAULT_TITLE);
+    write_text(out, "</TITLE>\n</HEAD>\n\n<BODY>\n");
+}
+
+void write_page_end(Writer& out) {
+    write_text(out, "</BODY>\n</HTML>\n");
+}
+
+}  // namespace digweave

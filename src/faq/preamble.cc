@@ -1,0 +1,68 @@
+#include "faq/preamble.h"
+
+#include "faq/layout.h"
+#include "markup/rewrites.h"
+#include "text/line_tests.h"
+
+namespace digweave {
+
+namespace {
+
+// Reads one preamble line into `line`; false at its end line or at the end of the file.
+bool read_preamble_line(LineReader& faq, std::string& line, SectionStats& stats) {
+    if (!read_line(faq, line)) {
+        return false;
+    }
+    if (is_preamble_end_line(line)) {
+        stats.preamble_end_found = true;
+        return false;
+    }
+    ++stats.preamble_lines;
+    return true;
+}
+
+void write_preamble_line(Writer& out, std::string& line, std::string& scratch,
+                         const Settings& settings, const Subjects& subjects, SectionStats& stats) {
+    strip_newline(line);
+    if (is_rule_line(line, settings.pre_rule)) {
+        write_rule_replacement(out, settings.pre_rule);
+        return;
+    }
+    rewrite_inline(line, settings.pre_bullet, settings, scratch);
+    std::optional<TocMatch> match;
+    if (settings.link_toc) {
+        match = find_toc_entry(line, subjects.toc);
+    }
+    if (match && has_anchor(subjects, match->slot)) {
+        write_toc_linked_line(out, line, *match);
+        ++stats.preamble_lines_linked;
+    } else {
+        write_text(out, line);
+    }
+    write_char(out, '\n');
+}
+
+}  // namespace
+
+bool is_preamble_end_line(std::string_view line) {
+    return has_prefix_exact(line, PREAMBLE_END_LINE);
+}
+
+void write_preamble(LineReader& faq, std::string& line, std::string& scratch, Writer& out,
+                    const Settings& settings, const Subjects& subjects, SectionStats& stats) {
+    if (settings.preamble == SectionMode::NotPresent) {
+        return;
+    }
+    if (settings.preamble == SectionMode::Ignore) {
+        while (read_preamble_line(faq, line, stats)) {
+        }
+        return;
+    }
+    write_line_if_set(out, settings.preamble_html.first);
+    while (read_preamble_line(faq, line, stats)) {
+        write_preamble_line(out, line, scratch, settings, subjects, stats);
+    }
+    write_line_if_set(out, settings.preamble_html.second);
+}
+
+}  // namespace digweave

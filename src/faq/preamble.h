@@ -1,0 +1,25 @@
+// The preamble: the introduction and the list of subjects between the header blocks and
+// the first message, ended by a line that begins with 70 hyphens (consumed, never written).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "config/settings.h"
+#include "faq/stats.h"
+#include "faq/subjects.h"
+#include "io/line_reader.h"
+#include "io/page_writer.h"
+
+namespace digweave {
+
+// True for the line that ends the preamble.
+bool is_preamble_end_line(std::string_view line);
+
+// Include: writes the preamble between the preamble_html lines, each line rule-replaced or
+// rewritten and linked to its table-of-contents entry. Ignore: reads it through its end
+// line and drops it. NotPresent: reads nothing, the body takes those lines.
+void write_preamble(LineReader& faq, std::string& line, std::string& scratch, Writer& out,
+                    const Settings& settings, const Subjects& subjects, SectionStats& stats);
+
+}  // namespace digweave

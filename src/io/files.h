@@ -1,0 +1,30 @@
+// The files of a run as the system names them: one descriptor owned, an input opened for
+// reading only, and the identity test that keeps one file from taking two roles.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+
+namespace digweave {
+
+// Owns one file descriptor.
+struct FileHandle {
+    int fd = -1;
+    FileHandle() = default;
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle();
+};
+
+void close_file(FileHandle& file);
+
+// Opens an existing regular file (not a directory) for reading only; fills `info`.
+bool open_input(const std::string& name, FileHandle& file, struct stat& info);
+
+bool same_file(const struct stat& a, const struct stat& b);
+
+// True when `name` designates an existing file (links followed); fills `info`.
+bool existing_file(const std::string& name, struct stat& info);
+
+}  // namespace digweave

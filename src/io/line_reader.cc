@@ -1,0 +1,153 @@
+#include "io/line_reader.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace digweave {
+
+void open_reader(LineReader& reader, int fd, std::size_t capacity) {
+    reader = LineReader{};
+    reader.fd = fd;
+    // Not zeroed: room that is never written costs no memory.
+    reader.buffer = std::unique_ptr<char[]>(new char[capacity]);
+    reader.capacity = capacity;
+}
+
+void open_memory_reader(LineReader& reader, std::string_view text, std::size_t capacity) {
+    reader = LineReader{};
+    // A short text needs no more room than it has bytes.
+    capacity = std::max<std::size_t>(1, std::min(capacity, text.size()));
+    reader.memory = text;
+    reader.memory_whole = text;
+    reader.buffer = std::unique_ptr<char[]>(new char[capacity]);
+    reader.capacity = capacity;
+}
+
+namespace {
+
+// Refills an empty buffer; false at the end of the source or on a read error.
+bool fill(LineReader& reader) {
+    reader.begin = 0;
+    reader.end = 0;
+    ++reader.fills;
+    if (reader.source_ended) {
+        return false;
+    }
+    if (reader.fd < 0) {
+        std::size_t n = std::min(reader.memory.size(), reader.capacity);
+        // An empty view may have no storage at all, and memcpy takes no null pointer.
+        if (n > 0) {
+            std::memcpy(reader.buffer.get(), reader.memory.data(), n);
+        }
+        reader.memory.remove_prefix(n);
+        reader.end = n;
+        reader.source_ended = (n == 0);
+        return n > 0;
+    }
+    for (;;) {
+        ssize_t n = ::read(reader.fd, reader.buffer.get(), reader.capacity);
+        if (n > 0) {
+            reader.end = static_cast<std::size_t>(n);
+            return true;
+        }
+        if (n == 0) {
+            reader.source_ended = true;
+            return false;
+        }
+        if (errno != EINTR) {
+            reader.failed = true;
+            reader.error = errno;
+            reader.source_ended = true;
+            return false;
+        }
+    }
+}
+
+}  // namespace
+
+bool read_line(LineReader& reader, std::string& line) {
+    if (reader.at_end) {
+        return false;
+    }
+    line.clear();
+    for (;;) {
+        if (reader.begin == reader.end && !fill(reader)) {
+            break;
+        }
+        const char* start = reader.buffer.get() + reader.begin;
+        std::size_t available = reader.end - reader.begin;
+        const void* newline = std::memchr(start, '\n', available);
+        if (newline != nullptr) {
+            std::size_t taken =
+                static_cast<std::size_t>(static_cast<const char*>(newline) - start) + 1;
+            line.append(start, taken);
+            reader.begin += taken;
+            std::size_t size = line.size();
+            if (size >= 2 && line[size - 2] == '\r') {
+                line[size - 2] = '\n';
+                line.pop_back();
+            }
+            return true;
+        }
+        line.append(start, available);
+        reader.begin = reader.end;
+    }
+    if (reader.failed) {
+        reader.at_end = true;
+        return false;
+    }
+    // The line ends at the end of the file, so its last byte is the file's last byte.
+    if (!line.empty() && line.back() == CTRL_Z) {
+        line.pop_back();
+    }
+    if (line.empty()) {
+        reader.at_end = true;
+        return false;
+    }
+    return true;
+}
+
+void find_next_in_buffer(BufferSearch& search, const LineReader& reader, const char* from) {
+    const char* end = reader.buffer.get() + reader.end;
+    search.fills = reader.fills;
+    search.next = end;
+    for (;;) {
+        const void* found =
+            std::memchr(from, search.text.front(), static_cast<std::size_t>(end - from));
+        if (found == nullptr) {
+            return;
+        }
+        const char* at = static_cast<const char*>(found);
+        auto rest = static_cast<std::size_t>(end - at);
+        // Cut off by the buffer's end, it may still be one: the line there is not whole, and
+        // so never peeked, anyway.
+        if (rest < search.text.size() ||
+            std::memcmp(at, search.text.data(), search.text.size()) == 0) {
+            search.next = at;
+            return;
+        }
+        from = at + 1;
+    }
+}
+
+bool rewind_reader(LineReader& reader) {
+    reader.begin = 0;
+    reader.end = 0;
+    reader.at_end = false;
+    reader.source_ended = false;
+    if (reader.fd < 0) {
+        reader.memory = reader.memory_whole;
+        return true;
+    }
+    if (::lseek(reader.fd, 0, SEEK_SET) < 0) {
+        reader.failed = true;
+        reader.error = errno;
+        reader.at_end = true;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace digweave

@@ -1,0 +1,244 @@
+#include "io/output_file.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace digweave {
+
+namespace {
+
+std::string directory_of(const std::string& name) {
+    std::size_t slash = name.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    if (slash == 0) {
+        return "/";
+    }
+    return name.substr(0, slash);
+}
+
+// A name in the output's directory that no one can guess: 16 random hex digits.
+std::string random_temp_name(const std::string& name) {
+    unsigned char bytes[8] = {};
+    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+        return {};
+    }
+    static constexpr char HEX[] = "0123456789abcdef";
+    std::string result = directory_of(name) + "/.digweave-";
+    for (unsigned char b : bytes) {
+        result += HEX[b >> 4];
+        result += HEX[b & 15];
+    }
+    result += ".tmp";
+    return result;
+}
+
+// The name of the run's named temporary file while one exists, for the interrupt handler: the
+// one global of the program, since a signal handler can reach nothing else. It points into
+// OutputFile::temp_name, which does not change while it is published.
+std::atomic<const char*> published_temp_name{nullptr};
+static_assert(std::atomic<const char*>::is_always_lock_free, "used from a signal handler");
+
+constexpr int INTERRUPTS[] = {SIGHUP, SIGINT, SIGTERM};
+
+extern "C" void remove_temp_file_and_end(int signal_number) {
+    const char* name = published_temp_name.load();
+    if (name != nullptr) {
+        ::unlink(name);
+    }
+    // The handler was reset on entry: the signal, raised again, ends the process as it would
+    // have without the handler.
+    ::raise(signal_number);
+}
+
+// Holds the interrupts back while a temporary name and its published copy disagree.
+struct InterruptsHeld {
+    sigset_t old_mask{};
+    InterruptsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (int signal_number : INTERRUPTS) {
+            sigaddset(&held, signal_number);
+        }
+        ::sigprocmask(SIG_BLOCK, &held, &old_mask);
+    }
+    InterruptsHeld(const InterruptsHeld&) = delete;
+    InterruptsHeld& operator=(const InterruptsHeld&) = delete;
+    ~InterruptsHeld() { ::sigprocmask(SIG_SETMASK, &old_mask, nullptr); }
+};
+
+void publish_temp_name(const OutputFile& output) {
+    published_temp_name.store(output.temp_name.c_str());
+}
+
+mode_t ordinary_mode() {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+}
+
+}  // namespace
+
+void remove_temp_file_on_interrupt() {
+    for (int signal_number : INTERRUPTS) {
+        struct sigaction action {};
+        if (::sigaction(signal_number, nullptr, &action) != 0 || action.sa_handler == SIG_IGN) {
+            continue;
+        }
+        action = {};
+        action.sa_handler = remove_temp_file_and_end;
+        action.sa_flags = SA_RESETHAND;
+        sigemptyset(&action.sa_mask);
+        for (int other : INTERRUPTS) {
+            sigaddset(&action.sa_mask, other);
+        }
+        ::sigaction(signal_number, &action, nullptr);
+    }
+}
+
+bool create_output(OutputFile& output, const std::string& name) {
+    output.name = name;
+    struct stat info {};
+    bool exists = existing_file(name, info);
+    if (exists && S_ISDIR(info.st_mode)) {
+        return false;
+    }
+    // A rename would put a regular file in the place of /dev/null or of a pipe.
+    if (exists && !S_ISREG(info.st_mode)) {
+        int fd = ::open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            return false;
+        }
+        output.file.fd = fd;
+        output.direct = true;
+        return true;
+    }
+    std::string directory = directory_of(name);
+    int fd = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        output.file.fd = fd;
+        return true;
+    }
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        return false;
+    }
+    // No unnamed files here: an exclusively created random name instead.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::string temp = random_temp_name(name);
+        if (temp.empty()) {
+            return false;
+        }
+        InterruptsHeld held;
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            output.file.fd = fd;
+            output.temp_name = temp;
+            publish_temp_name(output);
+            if (::fchmod(fd, ordinary_mode()) != 0) {
+                discard_output(output);
+                return false;
+            }
+            return true;
+        }
+        if (errno != EEXIST) {
+            return false;
+        }
+    }
+    return false;
+}
+
+bool open_standard_output(OutputFile& output, const std::string& name, struct stat& info) {
+    output.name = name;
+    // A copy of the descriptor, so that closing the page reports what closing it reports.
+    int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        return false;
+    }
+    output.file.fd = fd;
+    output.direct = true;
+    return ::fstat(fd, &info) == 0;
+}
+
+namespace {
+
+// Gives the unnamed file a random name beside the output, so that a rename can replace it.
+bool name_unnamed_file(OutputFile& output) {
+    std::string proc_path = "/proc/self/fd/" + std::to_string(output.file.fd);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::string temp = random_temp_name(output.name);
+        if (temp.empty()) {
+            return false;
+        }
+        InterruptsHeld held;
+        if (::linkat(AT_FDCWD, proc_path.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+            ::linkat(output.file.fd, "", AT_FDCWD, temp.c_str(), AT_EMPTY_PATH) == 0) {
+            output.temp_name = temp;
+            publish_temp_name(output);
+            return true;
+        }
+        if (errno != EEXIST) {
+            return false;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool commit_output(OutputFile& output) {
+    if (output.file.fd < 0) {
+        return false;
+    }
+    if (output.direct) {
+        int fd = output.file.fd;
+        output.file.fd = -1;
+        output.committed = ::close(fd) == 0;
+        return output.committed;
+    }
+    if (output.temp_name.empty() && !name_unnamed_file(output)) {
+        discard_output(output);
+        return false;
+    }
+    int fd = output.file.fd;
+    output.file.fd = -1;
+    if (::close(fd) != 0) {
+        discard_output(output);
+        return false;
+    }
+    InterruptsHeld held;
+    if (::rename(output.temp_name.c_str(), output.name.c_str()) != 0) {
+        discard_output(output);
+        return false;
+    }
+    published_temp_name.store(nullptr);
+    output.temp_name.clear();
+    output.committed = true;
+    return true;
+}
+
+void discard_output(OutputFile& output) {
+    close_file(output.file);
+    if (!output.temp_name.empty()) {
+        InterruptsHeld held;
+        ::unlink(output.temp_name.c_str());
+        published_temp_name.store(nullptr);
+        output.temp_name.clear();
+    }
+}
+
+OutputFile::~OutputFile() {
+    if (!committed) {
+        discard_output(*this);
+    }
+}
+
+}  // namespace digweave

@@ -1,0 +1,27 @@
+// The rewrites that the preamble and the body share: rule lines, and the inline markup in
+// its fixed order.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "config/settings.h"
+#include "io/page_writer.h"
+#include "text/line_tests.h"
+
+namespace digweave {
+
+// The line that takes a rule line's place: `rule.second`, empty when absent.
+void write_rule_replacement(Writer& out, const StringPair& rule);
+
+// True when `rule.first` is set and `line` begins with it.
+inline bool is_rule_line(std::string_view line, const StringPair& rule) {
+    return rule.first && has_prefix_exact(line, *rule.first);
+}
+
+// The inline rewrites in their fixed order: bullet (when `bullet.first` is set), mail
+// links, URL links (each when its flag is set).
+void rewrite_inline(std::string& line, const StringPair& bullet, const Settings& settings,
+                    std::string& scratch);
+
+}  // namespace digweave

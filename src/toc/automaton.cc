@@ -1,0 +1,561 @@
+#include "toc/automaton.h"
+
+#include <algorithm>
+#include <bitset>
+#include <cstring>
+#include <new>
+#include <numeric>
+
+#include "text/line_tests.h"
+
+namespace digweave {
+
+namespace {
+
+constexpr std::uint32_t ROOT = 0;
+// Indexes of 31 bits, the top bit of 32 marking a state while the automaton is built; a
+// table of contents beyond them is beyond any memory too.
+constexpr std::size_t MAX_INDEX = (std::size_t{1} << 31U) - 1;
+
+// A node: the byte of the edge into its state in the low eight bits, these above them.
+constexpr std::uint16_t FIRST_CHILD = 1U << 8U;    // the next state is its child
+constexpr std::uint16_t MORE_CHILDREN = 2U << 8U;  // it has children in `branches` too
+constexpr std::uint16_t OUTPUT = 4U << 8U;         // an entry ends in it or in a suffix of it
+
+constexpr unsigned char byte_of(std::uint16_t node) {
+    return static_cast<unsigned char>(node & 0xFFU);
+}
+
+constexpr std::size_t BLOCK_STATES = 64;
+
+// The arrays of an automaton as plain pointers, for the loops that step through it.
+struct TocView {
+    const std::uint32_t* from_root = nullptr;
+    const std::uint16_t* nodes = nullptr;
+    const std::uint32_t* fail = nullptr;
+    const TocBranch* branches = nullptr;
+    std::size_t branch_places = 0;
+    const unsigned char* child_bytes = nullptr;
+    const std::uint32_t* children = nullptr;
+};
+
+TocView view_of(const TocAutomaton& automaton) {
+    return TocView{automaton.from_root.data(), automaton.nodes.get(),
+                   automaton.fail.get(),       automaton.branches.data(),
+                   automaton.branches.size(),  automaton.child_bytes.data(),
+                   automaton.children.data()};
+}
+
+// The place of `state`, which has OUTPUT, in lowest_slot.
+std::size_t output_index(const TocAutomaton& automaton, std::size_t state) {
+    const TocOutputBlock& block = automaton.output_blocks[state / BLOCK_STATES];
+    std::uint64_t below = (std::uint64_t{1} << (state % BLOCK_STATES)) - 1;
+    return block.before + std::bitset<BLOCK_STATES>(block.bits & below).count();
+}
+
+// Where the search for `parent` begins among `places` places.
+std::size_t branch_place(std::uint32_t parent, std::size_t places) {
+    std::uint64_t hash = (parent * 0x9E3779B97F4A7C15ULL) >> 32U;
+    return static_cast<std::size_t>((hash * places) >> 32U);
+}
+
+// The child of `state`, which has MORE_CHILDREN, reached by `byte` other than its first; or 0.
+std::uint32_t listed_child(const TocView& view, std::uint32_t state, unsigned char byte) {
+    std::size_t place = branch_place(state, view.branch_places);
+    while (view.branches[place].parent != state) {
+        place = place + 1 == view.branch_places ? 0 : place + 1;
+    }
+    const TocBranch& branch = view.branches[place];
+    for (std::uint32_t i = branch.first; i < branch.first + branch.count; ++i) {
+        if (view.child_bytes[i] == byte) {
+            return view.children[i];
+        }
+    }
+    return 0;
+}
+
+// The child of `state` (not the root) reached by `byte`, or 0.
+std::uint32_t child_of(const TocView& view, std::uint32_t state, unsigned char byte) {
+    std::uint16_t node = view.nodes[state];
+    if ((node & FIRST_CHILD) != 0 && byte_of(view.nodes[state + 1]) == byte) {
+        return state + 1;
+    }
+    return (node & MORE_CHILDREN) != 0 ? listed_child(view, state, byte) : 0;
+}
+
+// The state after `byte` from `state`, following failure links where no edge leads on.
+std::uint32_t step(const TocView& view, std::uint32_t state, unsigned char byte) {
+    while (state != ROOT) {
+        std::uint32_t child = child_of(view, state, byte);
+        if (child != 0) {
+            return child;
+        }
+        state = view.fail[state];
+    }
+    return view.from_root[byte];
+}
+
+// Whether each of the four states after the current one (whose node `nodes` points at) is
+// the first child of the one before, none has OUTPUT, and their bytes are the four of
+// `text` folded: the nodes read as two 64-bit words, from the current one and from the next.
+bool along_four(const std::uint16_t* nodes, const char* text) {
+    constexpr std::uint64_t EACH = 0x0001000100010001ULL;
+    std::uint64_t here = 0;
+    std::uint64_t next = 0;
+    std::memcpy(&here, nodes, sizeof here);
+    if ((here & (EACH * FIRST_CHILD)) != EACH * FIRST_CHILD) {
+        return false;
+    }
+    std::memcpy(&next, nodes + 1, sizeof next);
+    if ((next & (EACH * OUTPUT)) != 0) {
+        return false;
+    }
+    // Letters folded four at a time: a byte below 128 from 'a' to 'z' loses 32.
+    constexpr std::uint32_t BYTES = 0x01010101U;
+    std::uint32_t four = 0;
+    std::memcpy(&four, text, sizeof four);
+    std::uint32_t low = four & (0x7FU * BYTES);
+    std::uint32_t lower = (low + (0x80U - 'a') * BYTES) & ~(low + (0x80U - 'z' - 1) * BYTES) &
+                          ~four & (0x80U * BYTES);
+    four -= lower >> 2U;
+    std::uint64_t spread = (four & 0xFFU) | (std::uint64_t{four & 0xFF00U} << 8U) |
+                           (std::uint64_t{four & 0xFF0000U} << 16U) |
+                           (std::uint64_t{four & 0xFF000000U} << 24U);
+    return (next & (EACH * 0xFFU)) == spread;
+}
+
+// A link that is still the state's parent: its failure link is not known yet.
+constexpr std::uint32_t PENDING = 1U << 31U;
+
+inline bool pending(const std::uint32_t* link, std::uint32_t state) {
+    return (link[state] & PENDING) != 0;
+}
+
+// What linking reads and writes: the automaton's edges, and by state the link (the parent,
+// marked PENDING, until the failure link replaces it) and the OUTPUT bit; and, in the order
+// they were linked, the states whose link has OUTPUT.
+struct TocLinking {
+    TocView view;
+    std::uint32_t* link = nullptr;
+    std::uint16_t* nodes = nullptr;
+    TocOutputBlock* output_blocks = nullptr;
+    std::vector<std::uint32_t>* inheritors = nullptr;
+};
+
+void mark_output(std::uint16_t* nodes, TocOutputBlock* blocks, std::size_t state) {
+    nodes[state] |= OUTPUT;
+    blocks[state / BLOCK_STATES].bits |= std::uint64_t{1} << (state % BLOCK_STATES);
+}
+
+// The state's failure link is `target`, which is linked: an entry that ends in it ends in
+// the state too. The root's own output (an empty entry) is where a search begins anyway.
+inline void set_link(const TocLinking& linking, std::uint32_t state, std::uint32_t target) {
+    if (target != ROOT && (linking.nodes[target] & OUTPUT) != 0) {
+        mark_output(linking.nodes, linking.output_blocks, state);
+        linking.inheritors->push_back(state);
+    }
+    linking.link[state] = target;
+}
+
+// Gives `state` its failure link when the shallower states that takes are linked (the
+// parent, those the search from the parent's link passes through, the link's target) and
+// returns ROOT; otherwise returns the first of them that is not.
+std::uint32_t try_link(const TocLinking& linking, std::uint32_t state) {
+    const std::uint32_t* link = linking.link;
+    std::uint32_t parent = link[state] & ~PENDING;
+    std::uint32_t target = ROOT;
+    if (parent != ROOT) {
+        std::uint32_t from = link[parent];
+        if ((from & PENDING) != 0) {
+            return parent;
+        }
+        unsigned char byte = byte_of(linking.nodes[state]);
+        for (;; from = link[from]) {
+            if (from == ROOT) {
+                target = linking.view.from_root[byte];
+                break;
+            }
+            std::uint32_t child = child_of(linking.view, from, byte);
+            if (child != 0) {
+                target = child;
+                break;
+            }
+            if (pending(link, from)) {
+                return from;
+            }
+        }
+        if (pending(link, target)) {
+            return target;
+        }
+    }
+    set_link(linking, state, target);
+    return ROOT;
+}
+
+// Links the states after `state`, which is linked, along its entry's own states while they
+// can be: a state that waited for another is most often one of two entries' states in step,
+// the later one's next state is needed next.
+void link_ahead(const TocLinking& linking, std::uint32_t state) {
+    while ((linking.nodes[state] & FIRST_CHILD) != 0 && pending(linking.link, state + 1) &&
+           try_link(linking, state + 1) == ROOT) {
+        ++state;
+    }
+}
+
+// Every state's failure link, in state order, which walks the arrays forwards; `link` holds
+// each state's parent, marked PENDING, until its link replaces it. The states are numbered
+// depth first, so a state's parent comes before it, but the shallower state its link needs
+// may come after it: such a one is linked first, wherever it lies.
+void link_failures(const TocLinking& linking, const std::array<std::uint32_t, 256>& from_root,
+                   std::size_t count) {
+    const std::uint16_t* nodes = linking.nodes;
+    std::uint32_t* link = linking.link;
+    // The root's children link to the root: the fast path below never waits for one.
+    for (std::uint32_t child : from_root) {
+        link[child] = ROOT;
+    }
+    std::vector<std::uint32_t> waiting;
+    for (std::uint32_t state = 1; state < count; ++state) {
+        if (!pending(link, state)) {
+            continue;
+        }
+        std::uint32_t parent = link[state] & ~PENDING;
+        // Most often the parent links to the root, and the root's edge decides; or the
+        // parent's link goes on by its first child, as it does where two entries agree.
+        std::uint32_t from = link[parent];
+        unsigned char byte = byte_of(nodes[state]);
+        if (from == ROOT) {
+            set_link(linking, state, from_root[byte]);
+            continue;
+        }
+        if ((from & PENDING) == 0 && (nodes[from] & FIRST_CHILD) != 0 &&
+            byte_of(nodes[from + 1]) == byte && !pending(link, from + 1)) {
+            set_link(linking, state, from + 1);
+            continue;
+        }
+        std::uint32_t needed = try_link(linking, state);
+        if (needed == ROOT) {
+            continue;
+        }
+        waiting.assign({state, needed});
+        while (!waiting.empty()) {
+            std::uint32_t current = waiting.back();
+            if (!pending(link, current)) {
+                waiting.pop_back();
+                continue;
+            }
+            needed = try_link(linking, current);
+            if (needed != ROOT) {
+                waiting.push_back(needed);
+                continue;
+            }
+            waiting.pop_back();
+            if (current != state) {
+                link_ahead(linking, current);
+            }
+        }
+    }
+}
+
+// Each state with OUTPUT gets the lowest slot among the entries that end in it (`ends`: by
+// slot, the state where it ends) or in a suffix of it: that of its link too, for the
+// `inheritors`, once the link's own is settled.
+void settle_lowest_slots(TocAutomaton& automaton, const std::vector<std::uint32_t>& ends,
+                         const std::vector<std::uint32_t>& inheritors) {
+    std::size_t outputs = 0;
+    for (TocOutputBlock& block : automaton.output_blocks) {
+        block.before = outputs;
+        outputs += std::bitset<BLOCK_STATES>(block.bits).count();
+    }
+    std::vector<std::uint32_t>& lowest = automaton.lowest_slot;
+    lowest.assign(outputs, NO_TOC_SLOT);
+    for (std::size_t slot = ends.size(); slot-- > 0;) {
+        lowest[output_index(automaton, ends[slot])] = static_cast<std::uint32_t>(slot);
+    }
+    std::vector<bool> unsettled(outputs, false);
+    for (std::uint32_t state : inheritors) {
+        unsettled[output_index(automaton, state)] = true;
+    }
+    // An inheritor's link has OUTPUT, and may inherit too: the chain of links up to a settled
+    // one is settled from its shallow end.
+    std::vector<std::uint32_t> chain;
+    for (std::uint32_t state : inheritors) {
+        for (std::uint32_t at = state; unsettled[output_index(automaton, at)];
+             at = automaton.fail[at]) {
+            chain.push_back(at);
+        }
+        while (!chain.empty()) {
+            std::uint32_t at = chain.back();
+            chain.pop_back();
+            std::size_t own = output_index(automaton, at);
+            lowest[own] =
+                std::min(lowest[own], lowest[output_index(automaton, automaton.fail[at])]);
+            unsettled[own] = false;
+        }
+    }
+}
+
+// Eight bytes of an entry from `depth` on, the first of them highest, and how many of them
+// the entry has: in this order keys sort as the texts do.
+struct SortKey {
+    std::uint64_t bytes = 0;
+    std::uint32_t count = 0;
+    std::uint32_t slot = 0;
+};
+
+constexpr std::size_t KEY_BYTES = 8;
+
+SortKey key_of(const std::string& entry, std::size_t depth, std::uint32_t slot) {
+    SortKey key{0, 0, slot};
+    for (std::size_t i = depth; i < depth + KEY_BYTES; ++i) {
+        key.bytes <<= 8U;
+        if (i < entry.size()) {
+            key.bytes |= static_cast<unsigned char>(entry[i]);
+            ++key.count;
+        }
+    }
+    return key;
+}
+
+// The slots in the order of their texts: sorted eight bytes at a time, each run that agrees
+// on all eight sorted again on the next eight, so that comparing is of integers.
+std::vector<std::uint32_t> slots_by_text(const std::vector<std::string>& entries) {
+    struct Run {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        std::size_t depth = 0;
+    };
+    std::vector<SortKey> keys(entries.size());
+    for (std::size_t slot = 0; slot < entries.size(); ++slot) {
+        keys[slot] = key_of(entries[slot], 0, static_cast<std::uint32_t>(slot));
+    }
+    auto less = [](const SortKey& a, const SortKey& b) {
+        return a.bytes < b.bytes || (a.bytes == b.bytes && a.count < b.count);
+    };
+    std::vector<Run> runs{Run{0, keys.size(), 0}};
+    while (!runs.empty()) {
+        Run run = runs.back();
+        runs.pop_back();
+        if (run.depth > 0) {
+            for (std::size_t i = run.begin; i < run.end; ++i) {
+                keys[i] = key_of(entries[keys[i].slot], run.depth, keys[i].slot);
+            }
+        }
+        std::sort(keys.begin() + static_cast<std::ptrdiff_t>(run.begin),
+                  keys.begin() + static_cast<std::ptrdiff_t>(run.end), less);
+        for (std::size_t i = run.begin; i < run.end;) {
+            std::size_t j = i + 1;
+            while (j < run.end && keys[j].bytes == keys[i].bytes &&
+                   keys[j].count == keys[i].count) {
+                ++j;
+            }
+            // Texts that agree on eight bytes and go on: the next eight decide.
+            if (j - i > 1 && keys[i].count == KEY_BYTES) {
+                runs.push_back(Run{i, j, run.depth + KEY_BYTES});
+            }
+            i = j;
+        }
+    }
+    std::vector<std::uint32_t> order(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        order[i] = keys[i].slot;
+    }
+    return order;
+}
+
+// How many leading bytes two entries share.
+std::size_t common_prefix(const std::string& a, const std::string& b) {
+    std::size_t n = std::min(a.size(), b.size());
+    std::size_t i = 0;
+    while (i < n && a[i] == b[i]) {
+        ++i;
+    }
+    return i;
+}
+
+// The branches in the open addressing table: twice as many places as branches, so that a
+// search ends after a few.
+void place_branches(TocAutomaton& automaton, const std::vector<TocBranch>& found) {
+    if (found.empty()) {
+        return;
+    }
+    std::size_t places = 2 * found.size() + 1;
+    automaton.branches.assign(places, TocBranch{});
+    for (const TocBranch& branch : found) {
+        std::size_t place = branch_place(branch.parent, places);
+        while (automaton.branches[place].parent != ROOT) {
+            place = place + 1 == places ? 0 : place + 1;
+        }
+        automaton.branches[place] = branch;
+    }
+}
+
+// The children after the first of the states on the path of the entries so far, while more
+// may come: those of the deepest on top.
+struct OpenBranches {
+    struct Open {
+        std::size_t depth = 0;
+        std::uint32_t parent = ROOT;
+        std::size_t first = 0;  // in `children`
+    };
+    std::vector<Open> open;
+    std::vector<std::uint32_t> children;
+    std::vector<TocBranch> closed;
+};
+
+// No more children come to the branches deeper than `depth`: their lists go to the automaton.
+void close_branches(OpenBranches& branches, std::size_t depth, TocAutomaton& automaton) {
+    while (!branches.open.empty() && branches.open.back().depth > depth) {
+        const OpenBranches::Open& open = branches.open.back();
+        auto first = static_cast<std::uint32_t>(automaton.children.size());
+        for (std::size_t i = open.first; i < branches.children.size(); ++i) {
+            automaton.children.push_back(branches.children[i]);
+            automaton.child_bytes.push_back(byte_of(automaton.nodes[branches.children[i]]));
+        }
+        branches.closed.push_back(TocBranch{
+            open.parent, first, static_cast<std::uint32_t>(branches.children.size() - open.first)});
+        branches.children.resize(open.first);
+        branches.open.pop_back();
+    }
+}
+
+}  // namespace
+
+void build_toc_automaton(TocAutomaton& automaton, const std::vector<std::string>& entries) {
+    automaton = TocAutomaton{};
+    std::size_t total = std::accumulate(
+        entries.begin(), entries.end(), std::size_t{0},
+        [](std::size_t sum, const std::string& entry) { return sum + entry.size(); });
+    if (entries.size() > MAX_INDEX || total > MAX_INDEX) {
+        throw std::bad_alloc();
+    }
+    automaton.lengths.resize(entries.size());
+    for (std::size_t slot = 0; slot < entries.size(); ++slot) {
+        automaton.lengths[slot] = static_cast<std::uint32_t>(entries[slot].size());
+    }
+    // An entry adds at most its own bytes' states.
+    automaton.nodes.reset(new std::uint16_t[total + 1]);
+    automaton.fail.reset(new std::uint32_t[total + 1]);
+    std::vector<std::uint32_t> order = slots_by_text(entries);
+    std::uint16_t* nodes = automaton.nodes.get();
+    std::uint32_t* link = automaton.fail.get();  // the parents first, marked PENDING
+    nodes[ROOT] = 0;
+    link[ROOT] = ROOT;
+    std::size_t count = 1;
+
+    // In sorted order an entry shares its prefix with the one before it, and its own states
+    // follow on: the trie grows at its end. The path of the entry before is kept as runs of
+    // consecutive states: from depth `depth` on, the states `first`, `first` + 1, ...
+    struct Run {
+        std::size_t depth = 0;
+        std::uint32_t first = ROOT;
+    };
+    std::vector<Run> path{Run{}};
+    OpenBranches branches;
+    std::vector<std::uint32_t> ends(entries.size());  // by slot: the state where it ends
+    const std::string* previous = nullptr;
+    for (std::uint32_t slot : order) {
+        const std::string& entry = entries[slot];
+        std::size_t depth = previous == nullptr ? 0 : common_prefix(*previous, entry);
+        while (path.back().depth > depth) {
+            path.pop_back();
+        }
+        close_branches(branches, depth, automaton);
+        std::uint32_t end =
+            path.back().first + static_cast<std::uint32_t>(depth - path.back().depth);
+        if (depth < entry.size()) {
+            std::uint32_t parent = end;
+            auto first = static_cast<std::uint32_t>(count);
+            if (parent == ROOT) {
+                automaton.from_root[static_cast<unsigned char>(entry[depth])] = first;
+            } else if (previous->size() > depth) {
+                // The entry before went on from here: it made the parent's first child.
+                nodes[parent] |= MORE_CHILDREN;
+                if (branches.open.empty() || branches.open.back().depth != depth) {
+                    branches.open.push_back(
+                        OpenBranches::Open{depth, parent, branches.children.size()});
+                }
+                branches.children.push_back(first);
+            } else {
+                // The entry before ended here, so the parent is the last state made.
+                nodes[parent] |= FIRST_CHILD;
+            }
+            // Each new state but the last has the next one as its child.
+            std::size_t added = entry.size() - depth;
+            for (std::size_t i = 0; i < added; ++i) {
+                nodes[first + i] = static_cast<unsigned char>(entry[depth + i]) | FIRST_CHILD;
+                link[first + i] = static_cast<std::uint32_t>(first + i - 1) | PENDING;
+            }
+            link[first] = parent | PENDING;
+            nodes[first + added - 1] &= ~FIRST_CHILD;
+            path.push_back(Run{depth + 1, first});
+            count += added;
+            end = static_cast<std::uint32_t>(count - 1);
+        }
+        ends[slot] = end;
+        previous = &entry;
+    }
+    automaton.state_count = count;
+    close_branches(branches, 0, automaton);
+    place_branches(automaton, branches.closed);
+    automaton.output_blocks.assign((count + BLOCK_STATES - 1) / BLOCK_STATES, TocOutputBlock{});
+    for (std::uint32_t end : ends) {
+        mark_output(nodes, automaton.output_blocks.data(), end);
+    }
+    std::vector<std::uint32_t> inheritors;
+    TocLinking linking{view_of(automaton), link, nodes, automaton.output_blocks.data(),
+                       &inheritors};
+    link_failures(linking, automaton.from_root, count);
+    settle_lowest_slots(automaton, ends, inheritors);
+}
+
+std::optional<TocMatch> find_in_toc_automaton(const TocAutomaton& automaton,
+                                              std::string_view line) {
+    if (automaton.lengths.empty()) {
+        return std::nullopt;
+    }
+    // A slot found at its first end position is at its leftmost occurrence, and once a slot
+    // is found only lower ones can still win; so one pass, stopping early at slot 0.
+    TocView view = view_of(automaton);
+    const std::uint32_t* lowest_slot = automaton.lowest_slot.data();
+    // An empty entry occurs at 0.
+    std::uint32_t best = (view.nodes[ROOT] & OUTPUT) != 0 ? lowest_slot[0] : NO_TOC_SLOT;
+    std::size_t best_end = 0;
+    std::uint32_t state = ROOT;
+    std::uint16_t node = view.nodes[ROOT];
+    for (std::size_t i = 0; i < line.size() && best != 0; ++i) {
+        auto byte = static_cast<unsigned char>(fold_upper(line[i]));
+        // At the root most bytes lead nowhere; along an entry's own states the next one is
+        // the child, and often so are the next four, where none of them ends an entry.
+        if (state == ROOT) {
+            state = view.from_root[byte];
+            node = view.nodes[state];
+        } else if ((node & FIRST_CHILD) != 0 && byte_of(view.nodes[state + 1]) == byte) {
+            node = view.nodes[++state];
+            while ((node & OUTPUT) == 0 && i + 5 <= line.size() &&
+                   state + 4 < automaton.state_count &&
+                   along_four(view.nodes + state, line.data() + i + 1)) {
+                state += 4;
+                i += 4;
+                node = view.nodes[state];
+            }
+        } else {
+            state = step(view, state, byte);
+            node = view.nodes[state];
+        }
+        if ((node & OUTPUT) != 0 && state != ROOT) {
+            std::uint32_t slot = lowest_slot[output_index(automaton, state)];
+            if (slot < best) {
+                best = slot;
+                best_end = i + 1;
+            }
+        }
+    }
+    if (best == NO_TOC_SLOT) {
+        return std::nullopt;
+    }
+    std::size_t length = automaton.lengths[best];
+    return TocMatch{best, best_end - length, length};
+}
+
+}  // namespace digweave

@@ -1,0 +1,294 @@
+// The one-pass table-of-contents lookup against the lookup it replaces: try slot 0, 1, 2,
+// ... in turn, each with a leftmost substring search in the folded line.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "text/line_tests.h"
+#include "toc/automaton.h"
+#include "toc/toc_table.h"
+
+namespace digweave {
+namespace {
+
+using Found = std::optional<TocMatch>;
+
+bool same(const Found& a, const Found& b) {
+    return a.has_value() == b.has_value() &&
+           (!a || (a->slot == b->slot && a->offset == b->offset && a->length == b->length));
+}
+
+std::string described(const Found& f) {
+    if (!f) {
+        return "no match";
+    }
+    return "slot " + std::to_string(f->slot) + " at " + std::to_string(f->offset) + " length " +
+           std::to_string(f->length);
+}
+
+// The lookup as the rules state it, slot after slot.
+Found naive_lookup(const std::vector<std::string>& entries, std::string line) {
+    fold_to_upper(line);
+    for (std::size_t slot = 0; slot < entries.size(); ++slot) {
+        std::size_t at = line.find(entries[slot]);
+        if (at != std::string::npos) {
+            return TocMatch{slot, at, entries[slot].size()};
+        }
+    }
+    return std::nullopt;
+}
+
+TocTable table_of(const std::vector<std::string>& subjects) {
+    TocTable toc;
+    for (const std::string& subject : subjects) {
+        add_toc_entry(toc, subject);
+    }
+    finish_toc(toc);
+    return toc;
+}
+
+// Printable, so that a failing case reads as it is; NUL and bytes of 128 and above show as
+// escapes.
+std::string shown(std::string_view text) {
+    std::string s = "\"";
+    for (char c : text) {
+        auto b = static_cast<unsigned char>(c);
+        if (b < 32 || b >= 127) {
+            static const char* const HEX = "0123456789abcdef";
+            s += "\\x";
+            s += HEX[b >> 4];
+            s += HEX[b & 15];
+        } else {
+            s += c;
+        }
+    }
+    return s + "\"";
+}
+
+struct LookupCase {
+    const char* name;
+    std::vector<std::string> entries;
+    std::string line;
+    Found expected;
+};
+
+// Each case through the table of contents, and its expectation against the slot-by-slot
+// search too.
+template <std::size_t N>
+void expect_cases(const LookupCase (&cases)[N]) {
+    for (const LookupCase& c : cases) {
+        TocTable toc = table_of(c.entries);
+        Found found = find_toc_entry(c.line, toc);
+        EXPECT_TRUE(same(found, c.expected)) << c.name << ": got " << described(found);
+        EXPECT_TRUE(same(naive_lookup(toc.entries, c.line), c.expected)) << c.name;
+    }
+}
+
+// Where one pass over the line could go wrong: overlapping, nested and repeated entries,
+// and matches that only a failure link reaches.
+TEST(FindTocEntry, OverlapsAndSuffixes) {
+    const LookupCase cases[] = {
+        {"lowest slot, though last in the line", {"A", "B", "C"}, "xx c b a", TocMatch{0, 7, 1}},
+        {"leftmost occurrence overlapping a later one", {"ABA"}, "ababa", TocMatch{0, 0, 3}},
+        {"lower slot inside a higher slot's occurrence",
+         {"BA", "ABAB"},
+         "xababx",
+         TocMatch{0, 2, 2}},
+        {"higher slot around a lower one", {"ABAB", "BA"}, "xabababx", TocMatch{0, 1, 4}},
+        {"reached by a failure link", {"ABCX", "BCD"}, "abcd", TocMatch{1, 1, 3}},
+        {"a suffix of the state is an entry", {"XYZ", "Y"}, "xxy", TocMatch{1, 2, 1}},
+        {"found first as a suffix, then whole", {"B", "AB"}, "ab b", TocMatch{0, 1, 1}},
+        {"a lower slot found after a higher one",
+         {"LATE", "EARLY"},
+         "early late",
+         TocMatch{0, 6, 4}},
+        {"nested: the longer is lower",
+         {"LONG ENTRY", "ENTRY"},
+         "a long entry",
+         TocMatch{0, 2, 10}},
+        {"nested: the shorter is lower",
+         {"ENTRY", "LONG ENTRY"},
+         "a long entry",
+         TocMatch{0, 7, 5}},
+        {"repeated text: the lower slot", {"X", "SAME", "SAME"}, "same", TocMatch{1, 0, 4}},
+        {"a partial match at the line's end", {"ABC"}, "xab", std::nullopt},
+        {"empty line", {"X"}, "", std::nullopt},
+    };
+    expect_cases(cases);
+}
+
+// Along an entry's own states the line is read several bytes at a time: only ASCII letters
+// fold, whatever stands next to them, and no entry that ends on the way is passed over.
+TEST(FindTocEntry, AlongLongEntries) {
+    const LookupCase cases[] = {
+        {"a long entry in lower case", {"ABCDEFGHIJ"}, "xx abcdefghij", TocMatch{0, 3, 10}},
+        {"bytes of 128 and above do not fold",
+         {"Q\xC9\xC9\xC9\xC9\xC9"},
+         "q\xE9\xE9\xE9\xE9\xE9",
+         std::nullopt},
+        {"the byte before 'a', behind one of 128 and above",
+         {"Q\xE9@\xE9@\xE9@\xE9@Z"},
+         "q\xE9`\xE9`\xE9`\xE9`z",
+         std::nullopt},
+        {"the bytes around the letters stay", {"Q[Z{Z[Z{"}, "q[z{z[z{", TocMatch{0, 0, 8}},
+        {"'{' is no lower-case '['", {"Q[[[[Z"}, "q{{{{z", std::nullopt},
+        {"an entry that ends inside a longer one",
+         {"ABC", "ABCDEFGHIJ"},
+         "abcdefghij",
+         TocMatch{0, 0, 3}},
+        {"one that ends four bytes on",
+         {"ABCDEFG", "ABCDEFGHIJK"},
+         "abcdefghijk",
+         TocMatch{0, 0, 7}},
+    };
+    expect_cases(cases);
+}
+
+// The automaton on its own, against the slot-by-slot search: `entries` as given (folded,
+// and here they may be empty), each line of `lines`. Reports the first difference.
+void expect_same_as_naive(const std::vector<std::string>& entries,
+                          const std::vector<std::string>& lines) {
+    TocAutomaton automaton;
+    build_toc_automaton(automaton, entries);
+    for (const std::string& line : lines) {
+        Found expected = naive_lookup(entries, line);
+        Found found = find_in_toc_automaton(automaton, line);
+        if (!same(found, expected)) {
+            std::string table;
+            for (const std::string& entry : entries) {
+                table += shown(entry) + " ";
+            }
+            ADD_FAILURE() << "entries " << table << "line " << shown(line) << ": expected "
+                          << described(expected) << ", got " << described(found);
+            return;
+        }
+    }
+}
+
+// Many random tables and lines over small alphabets, where entries overlap, repeat and
+// nest often: the one-pass lookup must give exactly what the slot-by-slot search gives.
+// Small tables through the table of contents itself; larger ones, whose states fill many
+// blocks of outputs and whose branch points are many, and tables with empty entries,
+// through the automaton alone.
+TEST(FindTocEntry, SameAsTryingEachSlotInTurn) {
+    const std::vector<std::string> alphabets = {
+        "AB", "ABa", "ABCab", std::string("A\0b", 3), "x\xC9\xE9y", "ABCDEFG ", "aA1.)?"};
+    std::mt19937 random(20261220);
+    auto below = [&](std::size_t bound) {
+        return std::uniform_int_distribution<std::size_t>(0, bound - 1)(random);
+    };
+    auto text_of = [&](std::size_t length, const std::string& alphabet) {
+        std::string text(length, ' ');
+        for (char& c : text) {
+            c = alphabet[below(alphabet.size())];
+        }
+        return text;
+    };
+    struct Shape {
+        int rounds;
+        std::size_t most_entries;
+        std::size_t longest_entry;
+        bool empty_entries;
+        bool whole_table;
+    };
+    const Shape shapes[] = {
+        {4000, 12, 6, false, true},
+        {300, 400, 12, false, false},
+        {500, 8, 4, true, false},
+    };
+    for (const Shape& shape : shapes) {
+        for (int round = 0; round < shape.rounds; ++round) {
+            const std::string& alphabet = alphabets[round % alphabets.size()];
+            std::vector<std::string> subjects(1 + below(shape.most_entries));
+            for (std::string& subject : subjects) {
+                std::size_t shortest = shape.empty_entries && below(4) == 0 ? 0 : 1;
+                subject = text_of(shortest + below(shape.longest_entry), alphabet);
+            }
+            std::vector<std::string> lines(25);
+            for (std::string& line : lines) {
+                line = text_of(below(25 + 2 * shape.longest_entry), alphabet);
+            }
+            if (!shape.whole_table) {
+                for (std::string& subject : subjects) {
+                    fold_to_upper(subject);
+                }
+                expect_same_as_naive(subjects, lines);
+                continue;
+            }
+            TocTable toc = table_of(subjects);
+            for (const std::string& line : lines) {
+                Found expected = naive_lookup(toc.entries, line);
+                Found found = find_toc_entry(line, toc);
+                if (!same(found, expected)) {
+                    expect_same_as_naive(toc.entries, {line});
+                    return;
+                }
+            }
+        }
+    }
+}
+
+// Large tables over a small alphabet: the states are numbered depth first, so a state's
+// failure link often needs a state numbered after it, which the build links first. The
+// lookups agree with trying each entry in turn.
+TEST(BuildTocAutomaton, LargeTablesOfASmallAlphabet) {
+    struct Table {
+        std::string alphabet;
+        unsigned seed;
+        std::size_t longest;
+    };
+    const Table tables[] = {{"ABC .1", 0, 40}, {"ABC .1", 1, 150}, {"AB", 0, 40}};
+    for (const Table& table : tables) {
+        std::mt19937 random(20261220 + table.seed);
+        auto below = [&](std::size_t bound) {
+            return std::uniform_int_distribution<std::size_t>(0, bound - 1)(random);
+        };
+        auto text_of = [&](std::size_t length) {
+            std::string text(length, ' ');
+            for (char& c : text) {
+                c = table.alphabet[below(table.alphabet.size())];
+            }
+            return text;
+        };
+        std::vector<std::string> entries(60000);
+        for (std::string& entry : entries) {
+            entry = text_of(1 + below(table.longest));
+        }
+        TocAutomaton automaton;
+        build_toc_automaton(automaton, entries);
+        std::string where = table.alphabet + ", seed " + std::to_string(table.seed);
+        for (int i = 0; i < 40; ++i) {
+            std::string line = text_of(below(120));
+            Found expected = naive_lookup(entries, line);
+            Found found = find_in_toc_automaton(automaton, line);
+            EXPECT_TRUE(same(found, expected))
+                << where << ": " << shown(line) << ": expected " << described(expected) << ", got "
+                << described(found);
+        }
+    }
+}
+
+// A state with a child for every byte, NUL and those of 128 and above too, and entries
+// behind each of them.
+TEST(FindTocEntry, EveryByteAfterOneState) {
+    std::vector<std::string> entries;
+    std::vector<std::string> lines;
+    for (int b = 255; b >= 0; --b) {
+        auto c = static_cast<char>(b);
+        if (fold_upper(c) != c) {
+            continue;  // folded tables hold no lower-case letters
+        }
+        entries.push_back({'Q', c, 'Z'});
+        lines.push_back({'x', 'Q', c, 'Z'});
+        lines.push_back({'Q', c, 'Q', c});
+    }
+    entries.push_back("QQ");
+    lines.push_back("qq");
+    expect_same_as_naive(entries, lines);
+}
+
+}  // namespace
+}  // namespace digweave
