@@ -9,30 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "converted.h"
+
 using namespace digweave;
 
 namespace {
 
-const std::string END_LINE = std::string(70, '-') + "\n";
-const std::string SEPARATOR = std::string(30, '-') + "\n";
-
 const std::string EVERYTHING =
     "INCLUDE_USENET_HEADERS\nINCLUDE_PREAMBLE\nLINK_TOC\nUSE_DIGEST\nLINK_MAILTO\nLINK_URL\n"
     "INCLUDE_TRAILER\nBULLET\n*\n<LI>\nRULE\n=====\n<HR>\nBODY_HTML\n<DIV>\n</DIV>\n";
-
-struct Converted {
-    RunOutcome outcome = RunOutcome::Done;
-    std::string page;
-    SectionStats stats;
-};
-
-Converted convert(const std::string& config, const std::string& faq, std::size_t read_bytes) {
-    Converted result;
-    Settings settings;
-    result.outcome = convert_in_memory(config, faq, PageNames{"faq.txt", "faq.HTML"}, result.page,
-                                       result.stats, settings, read_bytes);
-    return result;
-}
 
 void expect_same_at_every_read_size(const std::string& config, const std::string& faq,
                                     const std::string& what) {

@@ -6,24 +6,18 @@
 
 #include <string>
 
-#include "convert.h"
+#include "converted.h"
 
 using namespace digweave;
 
 namespace {
 
 std::string report_of(const std::string& config_text, const std::string& faq_text) {
-    std::string page;
-    SectionStats stats;
-    Settings settings;
-    EXPECT_EQ(convert_in_memory(config_text, faq_text, PageNames{"faq.txt", "faq.HTML"}, page,
-                                stats, settings),
-              RunOutcome::Done);
-    return verbose_report("faq.txt", stats, settings);
+    Converted converted = convert(config_text, faq_text);
+    EXPECT_EQ(converted.outcome, RunOutcome::Done);
+    return verbose_report("faq.txt", converted.stats, converted.settings);
 }
 
-const std::string END_LINE = std::string(70, '-') + "\n";
-const std::string SEPARATOR = std::string(30, '-') + "\n";
 // Headers, a preamble that lists two subjects, two messages and the end of the digest.
 const std::string DIGEST = "From: a\n\nOne\nTwo\n" + END_LINE + "\nSubject: One\nText.\n" +
                            SEPARATOR + "\nSubject: Two\nEnd Of X\n*******\n";

@@ -6,24 +6,18 @@
 
 #include <string>
 
-#include "convert.h"
+#include "converted.h"
 
 using namespace digweave;
 
 namespace {
 
 SectionStats stats_of(const std::string& config_text, const std::string& faq_text) {
-    std::string page;
-    SectionStats stats;
-    Settings settings;
-    EXPECT_EQ(convert_in_memory(config_text, faq_text, PageNames{"faq.txt", "faq.HTML"}, page,
-                                stats, settings),
-              RunOutcome::Done);
-    return stats;
+    Converted converted = convert(config_text, faq_text);
+    EXPECT_EQ(converted.outcome, RunOutcome::Done);
+    return converted.stats;
 }
 
-const std::string END_LINE = std::string(70, '-') + "\n";
-const std::string SEPARATOR = std::string(30, '-') + "\n";
 
 TEST(SectionStats, CountsEveryBlock) {
     SectionStats stats = stats_of(
