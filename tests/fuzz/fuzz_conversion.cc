@@ -15,8 +15,9 @@
 
 namespace {
 
+// DIGWEAVE_EXPECTED_VERSION: the version text of the top CMakeLists.txt.
 constexpr std::string_view PAGE_START =
-    "<HTML>\n<!-- Created by DIGWEAVE Version 1.00 [072094b] -->\n";
+    "<HTML>\n<!-- Created by DIGWEAVE Version " DIGWEAVE_EXPECTED_VERSION " -->\n";
 constexpr std::string_view PAGE_END = "</BODY>\n</HTML>\n";
 
 // The numbers that follow each `before` in `page` and are closed by a quote.
