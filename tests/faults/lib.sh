@@ -1,6 +1,6 @@
 # Shared by the fault tests (sourced): a scratch directory, a small FAQ and configuration,
 # runs of digweave, and checks of what a run printed, returned and left on disk.
-# Every script is called as: bash SCRIPT DIGWEAVE NO_TMPFILE_LIBRARY
+# Every script is called as: bash SCRIPT DIGWEAVE NO_TMPFILE_LIBRARY, with DIGWEAVE_VERSION set.
 set -u
 DIGWEAVE=$(realpath "$1")
 NO_TMPFILE_LIB=$(realpath "$2")
@@ -16,8 +16,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-BANNER=$'\nDIGWEAVE convertor version 1.00 [072094b]\n\n'
-PAGE_START=$'<HTML>\n<!-- Created by DIGWEAVE Version 1.00 [072094b] -->\n'
+VERSION=${DIGWEAVE_VERSION:?is not set: the version text the program prints (ctest sets it)}
+BANNER=$'\nDIGWEAVE convertor version '"$VERSION"$'\n\n'
+PAGE_START=$'<HTML>\n<!-- Created by DIGWEAVE Version '"$VERSION"$' -->\n'
 PAGE_END=$'</BODY>\n</HTML>\n'
 
 # The two ways the page is written before it takes its name: an unnamed file (O_TMPFILE), and,

@@ -13,8 +13,9 @@
 
 namespace {
 
-const std::string PAGE_START =
-    "<HTML>\n<!-- Created by DIGWEAVE Version " + std::string(digweave::VERSION_TEXT) + " -->\n";
+// DIGWEAVE_EXPECTED_VERSION: the version text of the top CMakeLists.txt.
+constexpr std::string_view PAGE_START =
+    "<HTML>\n<!-- Created by DIGWEAVE Version " DIGWEAVE_EXPECTED_VERSION " -->\n";
 constexpr std::string_view PAGE_END = "</BODY>\n</HTML>\n";
 
 // The numbers that follow each `before` in `page` and are closed by a quote.
