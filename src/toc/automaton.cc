@@ -13,8 +13,8 @@ namespace digweave {
 namespace {
 
 constexpr std::uint32_t ROOT = 0;
-// Indexes of 31 bits, the top bit of 32 marking a state while the automaton is built; a
-// table of contents beyond them is beyond any memory too.
+// Indexes fit 31 bits, below NO_TOC_SLOT: a table of contents beyond them is beyond any
+// memory too.
 constexpr std::size_t MAX_INDEX = (std::size_t{1} << 31U) - 1;
 
 // A node: the byte of the edge into its state in the low eight bits, these above them.
@@ -124,142 +124,62 @@ bool along_four(const std::uint16_t* nodes, const char* text) {
     return (next & (EACH * 0xFFU)) == spread;
 }
 
-// A link that is still the state's parent: its failure link is not known yet.
-constexpr std::uint32_t PENDING = 1U << 31U;
-
-inline bool pending(const std::uint32_t* link, std::uint32_t state) {
-    return (link[state] & PENDING) != 0;
-}
-
-// What linking reads and writes: the automaton's edges, and by state the link (the parent,
-// marked PENDING, until the failure link replaces it) and the OUTPUT bit; and, in the order
-// they were linked, the states whose link has OUTPUT.
-struct TocLinking {
-    TocView view;
-    std::uint32_t* link = nullptr;
-    std::uint16_t* nodes = nullptr;
-    TocOutputBlock* output_blocks = nullptr;
-    std::vector<std::uint32_t>* inheritors = nullptr;
-};
-
 void mark_output(std::uint16_t* nodes, TocOutputBlock* blocks, std::size_t state) {
     nodes[state] |= OUTPUT;
     blocks[state / BLOCK_STATES].bits |= std::uint64_t{1} << (state % BLOCK_STATES);
 }
 
-// The state's failure link is `target`, which is linked: an entry that ends in it ends in
-// the state too. The root's own output (an empty entry) is where a search begins anyway.
-inline void set_link(const TocLinking& linking, std::uint32_t state, std::uint32_t target) {
-    if (target != ROOT && (linking.nodes[target] & OUTPUT) != 0) {
-        mark_output(linking.nodes, linking.output_blocks, state);
-        linking.inheritors->push_back(state);
+// Calls `visit` for each child of `state` (not the root): the next state when it is the
+// first child, then those listed in `branches`.
+template <typename Visit>
+void for_each_child(const TocView& view, std::uint32_t state, Visit visit) {
+    std::uint16_t node = view.nodes[state];
+    if ((node & FIRST_CHILD) != 0) {
+        visit(state + 1);
     }
-    linking.link[state] = target;
-}
-
-// Gives `state` its failure link when the shallower states that takes are linked (the
-// parent, those the search from the parent's link passes through, the link's target) and
-// returns ROOT; otherwise returns the first of them that is not.
-std::uint32_t try_link(const TocLinking& linking, std::uint32_t state) {
-    const std::uint32_t* link = linking.link;
-    std::uint32_t parent = link[state] & ~PENDING;
-    std::uint32_t target = ROOT;
-    if (parent != ROOT) {
-        std::uint32_t from = link[parent];
-        if ((from & PENDING) != 0) {
-            return parent;
+    if ((node & MORE_CHILDREN) != 0) {
+        std::size_t place = branch_place(state, view.branch_places);
+        while (view.branches[place].parent != state) {
+            place = place + 1 == view.branch_places ? 0 : place + 1;
         }
-        unsigned char byte = byte_of(linking.nodes[state]);
-        for (;; from = link[from]) {
-            if (from == ROOT) {
-                target = linking.view.from_root[byte];
-                break;
-            }
-            std::uint32_t child = child_of(linking.view, from, byte);
-            if (child != 0) {
-                target = child;
-                break;
-            }
-            if (pending(link, from)) {
-                return from;
-            }
+        const TocBranch& branch = view.branches[place];
+        for (std::uint32_t i = branch.first; i < branch.first + branch.count; ++i) {
+            visit(view.children[i]);
         }
-        if (pending(link, target)) {
-            return target;
-        }
-    }
-    set_link(linking, state, target);
-    return ROOT;
-}
-
-// Links the states after `state`, which is linked, along its entry's own states while they
-// can be: a state that waited for another is most often one of two entries' states in step,
-// the later one's next state is needed next.
-void link_ahead(const TocLinking& linking, std::uint32_t state) {
-    while ((linking.nodes[state] & FIRST_CHILD) != 0 && pending(linking.link, state + 1) &&
-           try_link(linking, state + 1) == ROOT) {
-        ++state;
     }
 }
 
-// Every state's failure link, in state order, which walks the arrays forwards; `link` holds
-// each state's parent, marked PENDING, until its link replaces it. The states are numbered
-// depth first, so a state's parent comes before it, but the shallower state its link needs
-// may come after it: such a one is linked first, wherever it lies.
-void link_failures(const TocLinking& linking, const std::array<std::uint32_t, 256>& from_root,
-                   std::size_t count) {
-    const std::uint16_t* nodes = linking.nodes;
-    std::uint32_t* link = linking.link;
-    // The root's children link to the root: the fast path below never waits for one.
-    for (std::uint32_t child : from_root) {
-        link[child] = ROOT;
+// Every state's failure link, shallow states first: a state's link is found from its
+// parent's, which is shallower. A state whose link has OUTPUT gets OUTPUT too (an entry that
+// ends in the link ends in the state), and goes into `inheritors`, in the same order.
+void link_failures(TocAutomaton& automaton, std::vector<std::uint32_t>& inheritors) {
+    TocView view = view_of(automaton);
+    std::uint32_t* fail = automaton.fail.get();
+    std::vector<std::uint32_t> queue;
+    queue.reserve(automaton.state_count);
+    for (std::uint32_t child : automaton.from_root) {
+        if (child != ROOT) {
+            fail[child] = ROOT;
+            queue.push_back(child);
+        }
     }
-    std::vector<std::uint32_t> waiting;
-    for (std::uint32_t state = 1; state < count; ++state) {
-        if (!pending(link, state)) {
-            continue;
-        }
-        std::uint32_t parent = link[state] & ~PENDING;
-        // Most often the parent links to the root, and the root's edge decides; or the
-        // parent's link goes on by its first child, as it does where two entries agree.
-        std::uint32_t from = link[parent];
-        unsigned char byte = byte_of(nodes[state]);
-        if (from == ROOT) {
-            set_link(linking, state, from_root[byte]);
-            continue;
-        }
-        if ((from & PENDING) == 0 && (nodes[from] & FIRST_CHILD) != 0 &&
-            byte_of(nodes[from + 1]) == byte && !pending(link, from + 1)) {
-            set_link(linking, state, from + 1);
-            continue;
-        }
-        std::uint32_t needed = try_link(linking, state);
-        if (needed == ROOT) {
-            continue;
-        }
-        waiting.assign({state, needed});
-        while (!waiting.empty()) {
-            std::uint32_t current = waiting.back();
-            if (!pending(link, current)) {
-                waiting.pop_back();
-                continue;
+    for (std::size_t next = 0; next < queue.size(); ++next) {
+        std::uint32_t state = queue[next];
+        for_each_child(view, state, [&](std::uint32_t child) {
+            std::uint32_t target = step(view, fail[state], byte_of(view.nodes[child]));
+            fail[child] = target;
+            if (target != ROOT && (view.nodes[target] & OUTPUT) != 0) {
+                mark_output(automaton.nodes.get(), automaton.output_blocks.data(), child);
+                inheritors.push_back(child);
             }
-            needed = try_link(linking, current);
-            if (needed != ROOT) {
-                waiting.push_back(needed);
-                continue;
-            }
-            waiting.pop_back();
-            if (current != state) {
-                link_ahead(linking, current);
-            }
-        }
+            queue.push_back(child);
+        });
     }
 }
 
 // Each state with OUTPUT gets the lowest slot among the entries that end in it (`ends`: by
-// slot, the state where it ends) or in a suffix of it: that of its link too, for the
-// `inheritors`, once the link's own is settled.
+// slot, the state where it ends) or in a suffix of it: for an inheritor that of its link too,
+// which is shallower and so settled before it.
 void settle_lowest_slots(TocAutomaton& automaton, const std::vector<std::uint32_t>& ends,
                          const std::vector<std::uint32_t>& inheritors) {
     std::size_t outputs = 0;
@@ -272,26 +192,9 @@ void settle_lowest_slots(TocAutomaton& automaton, const std::vector<std::uint32_
     for (std::size_t slot = ends.size(); slot-- > 0;) {
         lowest[output_index(automaton, ends[slot])] = static_cast<std::uint32_t>(slot);
     }
-    std::vector<bool> unsettled(outputs, false);
     for (std::uint32_t state : inheritors) {
-        unsettled[output_index(automaton, state)] = true;
-    }
-    // An inheritor's link has OUTPUT, and may inherit too: the chain of links up to a settled
-    // one is settled from its shallow end.
-    std::vector<std::uint32_t> chain;
-    for (std::uint32_t state : inheritors) {
-        for (std::uint32_t at = state; unsettled[output_index(automaton, at)];
-             at = automaton.fail[at]) {
-            chain.push_back(at);
-        }
-        while (!chain.empty()) {
-            std::uint32_t at = chain.back();
-            chain.pop_back();
-            std::size_t own = output_index(automaton, at);
-            lowest[own] =
-                std::min(lowest[own], lowest[output_index(automaton, automaton.fail[at])]);
-            unsettled[own] = false;
-        }
+        std::uint32_t& own = lowest[output_index(automaton, state)];
+        own = std::min(own, lowest[output_index(automaton, automaton.fail[state])]);
     }
 }
 
@@ -438,9 +341,8 @@ void build_toc_automaton(TocAutomaton& automaton, const std::vector<std::string>
     automaton.fail.reset(new std::uint32_t[total + 1]);
     std::vector<std::uint32_t> order = slots_by_text(entries);
     std::uint16_t* nodes = automaton.nodes.get();
-    std::uint32_t* link = automaton.fail.get();  // the parents first, marked PENDING
     nodes[ROOT] = 0;
-    link[ROOT] = ROOT;
+    automaton.fail[ROOT] = ROOT;
     std::size_t count = 1;
 
     // In sorted order an entry shares its prefix with the one before it, and its own states
@@ -484,9 +386,7 @@ void build_toc_automaton(TocAutomaton& automaton, const std::vector<std::string>
             std::size_t added = entry.size() - depth;
             for (std::size_t i = 0; i < added; ++i) {
                 nodes[first + i] = static_cast<unsigned char>(entry[depth + i]) | FIRST_CHILD;
-                link[first + i] = static_cast<std::uint32_t>(first + i - 1) | PENDING;
             }
-            link[first] = parent | PENDING;
             nodes[first + added - 1] &= ~FIRST_CHILD;
             path.push_back(Run{depth + 1, first});
             count += added;
@@ -503,9 +403,7 @@ void build_toc_automaton(TocAutomaton& automaton, const std::vector<std::string>
         mark_output(nodes, automaton.output_blocks.data(), end);
     }
     std::vector<std::uint32_t> inheritors;
-    TocLinking linking{view_of(automaton), link, nodes, automaton.output_blocks.data(),
-                       &inheritors};
-    link_failures(linking, automaton.from_root, count);
+    link_failures(automaton, inheritors);
     settle_lowest_slots(automaton, ends, inheritors);
 }
 
