@@ -1,5 +1,7 @@
 #include "cli/report.h"
 
+#include "faq/preamble.h"
+
 namespace digweave {
 
 namespace {
@@ -21,6 +23,18 @@ std::string quoted(std::string_view line) {
     }
     text += "\"";
     return text;
+}
+
+// The preamble's end line as the report names it: "line of 70 hyphens", or as PREAMBLE_END
+// sets it.
+std::string preamble_end_words(const Settings& settings) {
+    if (!settings.preamble_end) {
+        return "line of 70 hyphens";
+    }
+    if (settings.preamble_end->empty()) {
+        return "line (the first, as PREAMBLE_END is empty)";
+    }
+    return "line that begins " + quoted(*settings.preamble_end) + " (PREAMBLE_END)";
 }
 
 std::string_view mode_word(SectionMode mode) {
@@ -72,8 +86,8 @@ std::string verbose_report(std::string_view faq_name, const SectionStats& stats,
     } else {
         add(report, "preamble: " + count_of(stats.preamble_lines, "line", "lines") + ", " +
                         std::string(mode_word(settings.preamble)) +
-                        (stats.preamble_end_found ? ", ended by its line of 70 hyphens"
-                                                  : ", no line of 70 hyphens"));
+                        (stats.preamble_end_found ? ", ended by its " : ", no ") +
+                        preamble_end_words(settings));
     }
     add(report, "digest body: " + count_of(stats.body_lines, "line", "lines"));
     if (toc_collected) {
@@ -94,10 +108,9 @@ std::string verbose_report(std::string_view faq_name, const SectionStats& stats,
                     (stats.end_of_digest_found ? "found" : "not found, the body ran to the end"));
 
     if (settings.preamble != SectionMode::NotPresent && !stats.preamble_end_found) {
-        add(report,
-            "warning: the preamble's end line of 70 hyphens never came, so the whole rest of "
-            "the FAQ (" +
-                count_of(stats.preamble_lines, "line", "lines") + ") became preamble");
+        add(report, "warning: the preamble's end " + preamble_end_words(settings) +
+                        " never came, so the whole rest of the FAQ (" +
+                        count_of(stats.preamble_lines, "line", "lines") + ") became preamble");
     }
     warn_swallowed_line(report, "USENET header block", stats.usenet_headers);
     warn_swallowed_line(report, "answer header block", stats.answer_headers);
@@ -113,6 +126,14 @@ std::string verbose_report(std::string_view faq_name, const SectionStats& stats,
                                  "subjects collected get") +
                         " no anchor, since only USE_DIGEST makes subject headings, and so no "
                         "table-of-contents link");
+    }
+    if (toc_collected && !settings.toc_from_headings && stats.subject_lines > 0 &&
+        stats.subjects_without_anchor == stats.subject_lines) {
+        add(report, "warning: the body heads " +
+                        count_of(stats.subject_lines, "subject line", "subject lines") +
+                        ", but the table of contents got none of them (it takes the subject from "
+                        "the line after a separator, or the one after that when that line is "
+                        "blank): TOC_FROM_HEADINGS collects them");
     }
     if (settings.use_digest && stats.subject_lines == 0) {
         add(report,

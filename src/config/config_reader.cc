@@ -69,6 +69,8 @@ constexpr KeywordRow KEYWORDS[] = {
     pair_row("DIGEST_SUBJECT_HTML", &S::digest_subject_html),
     pair_row("RULE", &S::rule),
     pair_row("PRE_RULE", &S::pre_rule),
+    flag_row("TOC_FROM_HEADINGS", &S::toc_from_headings),
+    text_row("PREAMBLE_END", &S::preamble_end),
 };
 
 // A value line is taken as it stands but for its newline; a value line that the file does

@@ -25,10 +25,12 @@ struct Settings {
     SectionMode preamble = SectionMode::NotPresent;
     SectionMode trailer = SectionMode::NotPresent;
     bool link_toc = false;
+    bool toc_from_headings = false;  // the table of contents is made of the body's headings
     bool use_digest = false;
     bool link_mailto = false;
     bool link_url = false;
     OptionalText faq_title;
+    OptionalText preamble_end;  // the text the preamble's end line begins with; absent: 70 hyphens
     OptionalText digest_icon;
     StringPair pre_bullet;
     StringPair bullet;

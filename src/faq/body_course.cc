@@ -9,7 +9,10 @@ namespace digweave {
 BodyLine next_body_line(BodyCourse& course, std::string_view line, const Settings& settings) {
     if (course.drop_next) {
         course.drop_next = false;
-        return BodyLine::Dropped;
+        // Any other line after a separator is read as it is: most often its subject line.
+        if (is_blank(line)) {
+            return BodyLine::Dropped;
+        }
     }
     if (course.end_of_pending) {
         course.end_of_pending = false;

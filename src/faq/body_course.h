@@ -3,7 +3,8 @@
 // through next_body_line, so they cannot disagree on which lines are headed.
 //
 //   line              what it is when                       what follows
-//   dropped           it comes right after a separator      -
+//   dropped           it is blank (blanks and tabs only)    -
+//                     and comes right after a separator
 //   end of digest     it begins "*******", right after      the body ended at that
 //                     an "End Of " line                     "End Of " line
 //   rule line         it begins with rule.first             -
@@ -11,7 +12,7 @@
 //                                                           begins "*******" or none comes
 //   subject line      it begins "Subject: ", one is due     no subject is due
 //   separator         it begins with 29 hyphens, none is    a subject is due, and the next
-//                     due                                   line is dropped
+//                     due                                   line is dropped if it is blank
 //   ordinary line     anything else                         -
 //
 // Letter case counts in none of the texts but the rule marker. Subject lines and separators
@@ -30,7 +31,7 @@ enum class BodyLine { Ordinary, Rule, EndOfCandidate, EndOfDigest, Subject, Sepa
 // Where the body's course stands between two lines.
 struct BodyCourse {
     bool subject_due = true;
-    bool drop_next = false;       // a separator came last
+    bool drop_next = false;       // a separator came last: a blank line now is dropped
     bool end_of_pending = false;  // an "End Of " line came last
 };
 

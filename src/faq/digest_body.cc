@@ -22,16 +22,26 @@ struct BodyPass {
     BodyLineStarts starts{};
     BufferSearch at_sign{"@"};
     BufferSearch url_separator{"://"};
-    std::size_t headings = 0;  // the subject headings so far
+    std::size_t headings = 0;   // the subject headings so far
+    std::size_t next_slot = 0;  // with TOC_FROM_HEADINGS: the slot of the next heading
     // An "End Of " line, held until the line after it says whether it ends the digest.
     std::string held{};
     bool holding = false;
 };
 
-// The match of the body's subject heading number `heading`: as the pass before the page
-// found it, or, past the headings that pass kept, looked up now.
-std::optional<TocMatch> heading_match(std::string_view line, const Subjects& subjects,
-                                      std::size_t heading) {
+// The entry of the body's next subject heading: with TOC_FROM_HEADINGS the slot that the
+// heading gave, its whole subject; otherwise the match that the pass before the page found,
+// or, past the headings that pass kept, the match looked up now.
+std::optional<TocMatch> heading_match(std::string_view line, BodyPass& pass) {
+    std::size_t heading = pass.headings++;
+    const Subjects& subjects = pass.subjects;
+    if (subjects.from_headings) {
+        std::string_view subject = subject_text(line);
+        if (subject.empty()) {
+            return std::nullopt;
+        }
+        return TocMatch{pass.next_slot++, line.size() - subject.size(), subject.size()};
+    }
     if (heading < subjects.heading_matches.size()) {
         return subjects.heading_matches[heading];
     }
@@ -43,7 +53,7 @@ std::optional<TocMatch> heading_match(std::string_view line, const Subjects& sub
 void write_subject_heading(Writer& out, std::string_view line, BodyPass& pass) {
     const Settings& settings = pass.settings;
     ++pass.stats.subject_lines;
-    std::optional<TocMatch> match = heading_match(line, pass.subjects, pass.headings++);
+    std::optional<TocMatch> match = heading_match(line, pass);
     if (settings.digest_subject_html.first) {
         write_text(out, *settings.digest_subject_html.first);
     }

@@ -4,13 +4,14 @@
 //   USENET header block   lines that hold a ":"      ends at the first line without one
 //   answer header block   lines that hold a ":"      ends at the first line without one
 //   preamble              introduction, subjects     ends at a line of 70 hyphens
+//                                                    (or one that begins PREAMBLE_END)
 //   digest body           messages, each:            ends at the end of the digest,
 //                           (empty line)               or at the end of the file
 //                           Subject: ...
 //                           the answer
 //                         between two messages:
 //                           ------------------------------   (29 hyphens or more)
-//                           (empty line, dropped)
+//                           (a blank line, dropped; any other line is read)
 //   end of digest         End Of ...                 the trailer line
 //                         *******...                 nothing after it is read
 //
@@ -23,6 +24,8 @@
 
 #include <string_view>
 
+#include "text/line_tests.h"
+
 namespace digweave {
 
 constexpr std::string_view SEPARATOR_PREFIX = "-----------------------------";  // 29
@@ -32,6 +35,12 @@ constexpr std::string_view SUBJECT_KEYWORD = "SUBJECT:";       // as collect_toc
 constexpr std::string_view SUBJECT_LINE_PREFIX = "SUBJECT: ";  // as the body looks for it
 constexpr std::string_view END_OF_DIGEST_PREFIX = "End Of ";
 constexpr std::string_view END_OF_DIGEST_STARS = "*******";
+
+// The subject a line that begins "Subject:" names: what follows that keyword and the white
+// space behind it.
+inline std::string_view subject_text(std::string_view line) {
+    return line.substr(skip_white_space(line, SUBJECT_KEYWORD.size()));
+}
 
 static_assert(SEPARATOR_PREFIX.size() == 29);
 static_assert(PREAMBLE_END_LINE.size() == 70);

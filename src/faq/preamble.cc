@@ -9,11 +9,12 @@ namespace digweave {
 namespace {
 
 // Reads one preamble line into `line`; false at its end line or at the end of the file.
-bool read_preamble_line(LineReader& faq, std::string& line, SectionStats& stats) {
+bool read_preamble_line(LineReader& faq, std::string& line, const Settings& settings,
+                        SectionStats& stats) {
     if (!read_line(faq, line)) {
         return false;
     }
-    if (is_preamble_end_line(line)) {
+    if (is_preamble_end_line(line, settings)) {
         stats.preamble_end_found = true;
         return false;
     }
@@ -44,8 +45,12 @@ void write_preamble_line(Writer& out, std::string& line, std::string& scratch,
 
 }  // namespace
 
-bool is_preamble_end_line(std::string_view line) {
-    return has_prefix_exact(line, PREAMBLE_END_LINE);
+std::string_view preamble_end_text(const Settings& settings) {
+    return settings.preamble_end ? std::string_view(*settings.preamble_end) : PREAMBLE_END_LINE;
+}
+
+bool is_preamble_end_line(std::string_view line, const Settings& settings) {
+    return has_prefix_exact(line, preamble_end_text(settings));
 }
 
 void write_preamble(LineReader& faq, std::string& line, std::string& scratch, Writer& out,
@@ -54,12 +59,12 @@ void write_preamble(LineReader& faq, std::string& line, std::string& scratch, Wr
         return;
     }
     if (settings.preamble == SectionMode::Ignore) {
-        while (read_preamble_line(faq, line, stats)) {
+        while (read_preamble_line(faq, line, settings, stats)) {
         }
         return;
     }
     write_line_if_set(out, settings.preamble_html.first);
-    while (read_preamble_line(faq, line, stats)) {
+    while (read_preamble_line(faq, line, settings, stats)) {
         write_preamble_line(out, line, scratch, settings, subjects, stats);
     }
     write_line_if_set(out, settings.preamble_html.second);

@@ -1,5 +1,6 @@
 // The preamble: the introduction and the list of subjects between the header blocks and
-// the first message, ended by a line that begins with 70 hyphens (consumed, never written).
+// the first message, ended by a line that begins with 70 hyphens, or with PREAMBLE_END's
+// text (consumed, never written).
 #pragma once
 
 #include <string>
@@ -13,8 +14,12 @@
 
 namespace digweave {
 
+// What the preamble's end line begins with: PREAMBLE_END's text, else 70 hyphens. An empty
+// text ends the preamble at its first line.
+std::string_view preamble_end_text(const Settings& settings);
+
 // True for the line that ends the preamble.
-bool is_preamble_end_line(std::string_view line);
+bool is_preamble_end_line(std::string_view line, const Settings& settings);
 
 // Include: writes the preamble between the preamble_html lines, each line rule-replaced or
 // rewritten and linked to its table-of-contents entry. Ignore: reads it through its end

@@ -32,8 +32,12 @@ struct KeptHeading {
 // What the pass knows of the FAQ up to the line in hand.
 struct TocScan {
     bool collect = true;  // false: the second pass, for the headings that were not kept
+    bool from_headings = false;
     Stage stage = Stage::Preamble;
-    std::size_t until_subject = 0;  // lines to go to the one that may hold a subject; 0: none
+    std::string_view preamble_end;  // what the preamble's end line begins with
+    // Counts down to the line that may hold a subject after a line of 29 hyphens: 2, the line
+    // right after it; 1, the line after that, when the one right after it was blank.
+    std::size_t until_subject = 0;
     BodyCourse course;
     std::size_t headings = 0;            // the body's subject headings so far
     std::size_t line_slot = WHOLE_LINE;  // the entry the line in hand gave, if any
@@ -52,14 +56,22 @@ struct TocScan {
 
 void start_scan(TocScan& scan, const Settings& settings, bool collect) {
     scan.collect = collect;
+    scan.from_headings = settings.toc_from_headings;
     scan.stage = settings.preamble == SectionMode::NotPresent ? Stage::Body : Stage::Preamble;
+    scan.preamble_end = preamble_end_text(settings);
     // Rule lines change nothing in the course, whatever they begin with.
     BodyLineStarts starts = body_line_starts(settings, false);
     scan.body_subject_due = starts.subject_due;
     scan.body_no_subject_due = starts.no_subject_due;
-    // The preamble's end line begins like a separator.
-    for (auto* table : {&scan.outside_body, &scan.body_subject_due, &scan.body_no_subject_due}) {
-        (*table)[static_cast<unsigned char>(SEPARATOR_PREFIX[0])] = true;
+    if (!scan.preamble_end.empty()) {
+        scan.outside_body[static_cast<unsigned char>(scan.preamble_end[0])] = true;
+    }
+    // The collector looks out for lines of hyphens everywhere.
+    if (!scan.from_headings) {
+        for (auto* table :
+             {&scan.outside_body, &scan.body_subject_due, &scan.body_no_subject_due}) {
+            (*table)[static_cast<unsigned char>(SEPARATOR_PREFIX[0])] = true;
+        }
     }
 }
 
@@ -91,9 +103,9 @@ void take_heading(TocScan& scan, std::string_view heading, Subjects& subjects) {
     }
 }
 
-// The collector: the second line after a line that begins with 29 hyphens, when it is a
-// "Subject:" line, gives the next entry. The two lines after such a line are not tested for
-// hyphens themselves.
+// The collector: after a line that begins with 29 hyphens, the line right after it, or the
+// one after that when it is blank, gives the next entry when it is a "Subject:" line. The
+// lines it looks at are not tested for hyphens themselves.
 void collect_subject(TocScan& scan, std::string_view text, TocTable& toc) {
     if (scan.until_subject == 0) {
         if (has_prefix_exact(text, SEPARATOR_PREFIX)) {
@@ -101,35 +113,44 @@ void collect_subject(TocScan& scan, std::string_view text, TocTable& toc) {
         }
         return;
     }
-    if (--scan.until_subject != 0 || !has_prefix_nocase(text, SUBJECT_KEYWORD)) {
+    if (scan.until_subject == 2 && is_blank(text)) {
+        scan.until_subject = 1;
         return;
     }
-    std::size_t begin = skip_white_space(text, SUBJECT_KEYWORD.size());
+    scan.until_subject = 0;
+    if (!has_prefix_nocase(text, SUBJECT_KEYWORD)) {
+        return;
+    }
+    std::string_view subject = subject_text(text);
     std::size_t slots = toc.entries.size();
-    add_toc_entry(toc, text.substr(begin));
+    add_toc_entry(toc, subject);
     if (toc.entries.size() > slots) {
-        scan.entry_bytes += text.size() - begin;
+        scan.entry_bytes += subject.size();
         scan.line_slot = slots;
-        scan.line_subject = begin;
+        scan.line_subject = text.size() - subject.size();
     }
 }
 
 // One line, its line end cut, for the collector and for the part of the FAQ it lies in.
 void scan_line(TocScan& scan, std::string_view text, const Settings& settings, Subjects& subjects) {
     scan.line_slot = WHOLE_LINE;
-    if (scan.collect) {
+    if (scan.collect && !scan.from_headings) {
         collect_subject(scan, text, subjects.toc);
     }
     switch (scan.stage) {
         case Stage::Preamble:
-            if (is_preamble_end_line(text)) {
+            if (has_prefix_exact(text, scan.preamble_end)) {
                 scan.stage = Stage::Body;
             }
             return;
         case Stage::Body:
             switch (next_body_line(scan.course, text, settings)) {
                 case BodyLine::Subject:
-                    take_heading(scan, text, subjects);
+                    if (scan.from_headings) {
+                        add_toc_entry(subjects.toc, subject_text(text));
+                    } else {
+                        take_heading(scan, text, subjects);
+                    }
                     return;
                 case BodyLine::EndOfDigest:
                     scan.stage = Stage::AfterBody;
@@ -142,10 +163,12 @@ void scan_line(TocScan& scan, std::string_view text, const Settings& settings, S
     }
 }
 
-// No collector's count runs and the body's course awaits no particular line: a line whose
-// first byte starts no line that matters changes nothing.
+// No collector's count runs, the body's course awaits no particular line, and the preamble
+// does not end at whatever line comes: a line whose first byte starts no line that matters
+// changes nothing.
 bool nothing_pending(const TocScan& scan) {
-    return scan.until_subject == 0 && !awaits_next_line(scan.course);
+    return scan.until_subject == 0 && !awaits_next_line(scan.course) &&
+           !(scan.stage == Stage::Preamble && scan.preamble_end.empty());
 }
 
 const std::array<bool, 256>& line_starts_now(const TocScan& scan) {
@@ -179,8 +202,8 @@ void scan_faq(LineReader& faq, std::string& line, const Settings& settings, Subj
             continue;
         }
         scan_line(scan, text, settings, subjects);
-        // The second pass has nothing to collect, so it stops with the body.
-        if (!scan.collect && scan.stage == Stage::AfterBody) {
+        // Only the collector of the lines after hyphens goes on after the body.
+        if ((!scan.collect || scan.from_headings) && scan.stage == Stage::AfterBody) {
             return;
         }
     }
@@ -210,11 +233,13 @@ void look_up_kept_headings(const TocScan& scan, Subjects& subjects) {
 }  // namespace
 
 void collect_toc(LineReader& faq, std::string& line, const Settings& settings, Subjects& subjects) {
+    subjects.from_headings = settings.toc_from_headings;
     TocScan scan;
     start_scan(scan, settings, true);
     scan_faq(faq, line, settings, subjects, scan);
     finish_toc(subjects.toc);
-    if (subjects.toc.entries.empty() || faq.failed) {
+    // Every heading's slot is its own, so every slot is anchored.
+    if (subjects.from_headings || subjects.toc.entries.empty() || faq.failed) {
         return;
     }
     subjects.anchored.assign(subjects.toc.entries.size(), false);

@@ -1,7 +1,9 @@
 // The table of contents' pass before the page (with LINK_TOC and INCLUDE_PREAMBLE): it reads
-// the FAQ from where the header blocks end to its end, collects the subjects into the table,
-// and follows the body's course as the page's body pass will, to learn which slots get a
-// heading with an anchor. The preamble, written first, then links only to anchors that exist.
+// the FAQ from where the header blocks end, collects the subjects into the table, and
+// follows the body's course as the page's body pass will. The subjects are those of the
+// second line after each line of 29 hyphens; with TOC_FROM_HEADINGS, those of the subject
+// lines that the body heads, one slot for each heading. Either way the pass learns which
+// slots get a heading with an anchor, and the preamble, written first, links only to those.
 #pragma once
 
 #include <optional>
@@ -17,6 +19,9 @@ namespace digweave {
 // The table of contents as the page's passes use it.
 struct Subjects {
     TocTable toc;
+    // Each slot is the subject of one heading, the n-th slot's of the n-th heading that names
+    // a subject (TOC_FROM_HEADINGS): the body writes it without looking the line up.
+    bool from_headings = false;
     // By slot: the body heads the slot with its anchor. Empty while not known; then every
     // slot counts as anchored.
     std::vector<bool> anchored;
@@ -25,9 +30,11 @@ struct Subjects {
     std::vector<std::optional<TocMatch>> heading_matches;
 };
 
-// After every line that begins with 29 hyphens (separators, and the preamble's end line)
-// the second line after it is examined, and a "Subject:" line there gives the next entry.
-// Then the lookup is built, and `anchored` and `heading_matches` are filled.
+// Fills `subjects` from the FAQ as it stands after the header blocks, and builds the lookup.
+// Without TOC_FROM_HEADINGS: after every line that begins with 29 hyphens (separators, and
+// the preamble's end line) the line after it is examined, or the one after that when it is
+// blank, and a "Subject:" line there gives the next entry; `anchored` and `heading_matches`
+// then say which slots the body will anchor, and where its first headings match.
 void collect_toc(LineReader& faq, std::string& line, const Settings& settings, Subjects& subjects);
 
 // True unless the body is known to write no anchor for the slot, so that a link to it would

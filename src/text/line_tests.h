@@ -58,6 +58,11 @@ inline bool has_prefix_nocase(std::string_view line, std::string_view text) {
            has_prefix_nocase_rest(line, text);
 }
 
+// True when the line holds nothing but blanks and tabs (its line end cut).
+inline bool is_blank(std::string_view line) {
+    return line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
 inline bool has_colon(std::string_view line) {
     return line.find(':') != std::string_view::npos;
 }

@@ -7,8 +7,12 @@ shopt -s nullglob
 out=$1
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
-configs=("$repo/tests/faults/all.cfg" "$repo/tests/faults/body.cfg" /dev/null)
 mkdir -p "$out"/{url_links,mail_links,bullet,conversion}
+# The table of contents made of the headings, and a preamble ended by the first separator.
+headings_config=$out/headings.cfg
+printf '%s\n' INCLUDE_USENET_HEADERS INCLUDE_PREAMBLE LINK_TOC TOC_FROM_HEADINGS USE_DIGEST \
+    INCLUDE_TRAILER LINK_MAILTO LINK_URL PREAMBLE_END ------------------------------ >"$headings_config"
+configs=("$repo/tests/faults/all.cfg" "$repo/tests/faults/body.cfg" "$headings_config" /dev/null)
 
 faqs=()
 for f in "$repo"/tests/cases/*/faq.txt "$repo"/../shared/corpus/*.txt; do

@@ -85,7 +85,11 @@ TEST(ConfigReader, EveryTextKeywordFillsItsField) {
     Settings s = read_settings(
         "PRE_BULLET\na\nb\nUSENET_HEADER_HTML\nc\nd\nANSWER_HEADER_HTML\ne\nf\n"
         "PREAMBLE_HTML\ng\nh\nBODY_HTML\ni\nj\nDIGEST_SUBJECT_HTML\nk\nl\nPRE_RULE\nm\nn\n"
-        "USE_DIGEST\nLINK_MAILTO\n");
+        "USE_DIGEST\nLINK_MAILTO\nPREAMBLE_END\n-----\nTOC_FROM_HEADINGS\n");
+    EXPECT_EQ(s.preamble_end, "-----");
+    EXPECT_TRUE(s.toc_from_headings);
+    EXPECT_EQ(read_settings("PREAMBLE_END\n\n").preamble_end, "");
+    EXPECT_FALSE(read_settings("PREAMBLE_END\n").preamble_end.has_value());
     EXPECT_EQ(s.pre_bullet.second, "b");
     EXPECT_EQ(s.usenet_header_html.first, "c");
     EXPECT_EQ(s.answer_header_html.second, "f");

@@ -58,8 +58,16 @@ TEST(Convert, SamePageWhereverTheReadBufferEnds) {
          digest + "End Of One\nEnd Of Two\ntext\nEnd Of Three\n"},
         {"End Of, then the stars after more End Of lines", EVERYTHING,
          digest + "End Of One\nEnd of Two\n*******\nnot read\n"},
-        {"a separator followed at once by its subject, which is dropped", EVERYTHING,
-         head + "x\n" + SEPARATOR + "Subject: dropped\ntext\n" + SEPARATOR + "\nSubject: kept\n"},
+        {"a separator followed at once by its subject, which is headed", EVERYTHING,
+         head + "x\n" + SEPARATOR + "Subject: One\ntext\n" + SEPARATOR + "\nSubject: Two\n"},
+        {"blank lines of blanks and tabs after separators", EVERYTHING,
+         head + "x\n" + SEPARATOR + " \t\nSubject: One\n" + SEPARATOR + "\t\nSubject: Two\n"},
+        {"subjects from the headings, an RFC 1153 digest", EVERYTHING + "TOC_FROM_HEADINGS\n",
+         head + "\nDate: x\nFrom: y\nSubject: One\n" + SEPARATOR + "\nDate: x\nSubject: Two\n" +
+             SEPARATOR + "Subject: kept and b\nEnd Of\n"},
+        {"the preamble ended by its first separator", EVERYTHING + "PREAMBLE_END\n-----\n",
+         "Subject: s\n\nOne\nTwo\n" + SEPARATOR + "\nSubject: One\n" + SEPARATOR +
+             "\nSubject: Two\n"},
         {"no subject lines: a subject stays due", EVERYTHING,
          head + "a\n" + SEPARATOR + "\n" + SEPARATOR + "b\n" + SEPARATOR + SEPARATOR + "c\n"},
         {"a separator as the last line", EVERYTHING, head + "Subject: s\ntext\n" + SEPARATOR},

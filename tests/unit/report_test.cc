@@ -80,6 +80,16 @@ TEST(VerboseReport, WarningsForTheCommonMistakes) {
          "USE_DIGEST is set, but no subject line was recognised"},
         {"USE_DIGEST, subject with a TAB", "USE_DIGEST\n", "Subject:\tOne\n",
          "no subject line was recognised"},
+        {"PREAMBLE_END that never comes", "INCLUDE_PREAMBLE\nPREAMBLE_END\nEND\n", "a\nend\n",
+         "the preamble's end line that begins \"END\" (PREAMBLE_END) never came"},
+        {"PREAMBLE_END that comes", "INCLUDE_PREAMBLE\nPREAMBLE_END\nEND\n", "a\nEND\nb\n", ""},
+        {"headings that nothing collected", "INCLUDE_PREAMBLE\nLINK_TOC\nUSE_DIGEST\n",
+         "One\n" + END_LINE + "\nDate: x\nSubject: One\n" + SEPARATOR + "\nDate: y\nSubject: Two\n",
+         "the body heads 2 subject lines, but the table of contents got none of them"},
+        {"the same, collected from the headings",
+         "INCLUDE_PREAMBLE\nLINK_TOC\nTOC_FROM_HEADINGS\nUSE_DIGEST\n",
+         "One\n" + END_LINE + "\nDate: x\nSubject: One\n" + SEPARATOR + "\nDate: y\nSubject: Two\n",
+         ""},
     };
     for (const WarningCase& c : cases) {
         std::string report = report_of(c.config, c.faq);

@@ -18,7 +18,6 @@ SectionStats stats_of(const std::string& config_text, const std::string& faq_tex
     return converted.stats;
 }
 
-
 TEST(SectionStats, CountsEveryBlock) {
     SectionStats stats = stats_of(
         "INCLUDE_USENET_HEADERS\nINCLUDE_ANSWER_HEADERS\nINCLUDE_PREAMBLE\nLINK_TOC\nUSE_DIGEST\n",

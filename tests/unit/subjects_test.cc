@@ -21,7 +21,7 @@ struct CollectCase {
     Texts entries;
 };
 
-TEST(CollectToc, TakesTheSecondLineAfterEachSeparator) {
+TEST(CollectToc, TakesTheLineAfterEachSeparatorOrTheOneAfterABlankOne) {
     const std::string sep = "------------------------------\n";
     const std::string end = std::string(70, '-') + "\n";
     const CollectCase cases[] = {
@@ -32,10 +32,16 @@ TEST(CollectToc, TakesTheSecondLineAfterEachSeparator) {
         {"29 hyphens count", std::string(29, '-') + "\n\nSubject: a\n", {"A"}},
         {"28 hyphens do not", std::string(28, '-') + "\n\nSubject: a\n", {}},
         {"longer hyphen lines count", std::string(75, '-') + "x\n\nSubject: a\n", {"A"}},
-        {"the line right after is not examined",
+        {"the line right after is examined when it is not blank",
          sep + "Subject: first\nSubject: second\n",
-         {"SECOND"}},
-        {"separator followed directly by its subject", sep + "Subject: lost\n\nAnswer.\n", {}},
+         {"FIRST"}},
+        {"separator followed directly by its subject",
+         sep + "Subject: found\n\nAnswer.\n",
+         {"FOUND"}},
+        {"blanks and tabs only are blank", sep + " \t \nSubject: after\n", {"AFTER"}},
+        {"a line right after that is no subject", sep + "x\nSubject: late\n", {}},
+        {"two blank lines", sep + "\n\nSubject: late\n", {}},
+        {"a CR is no blank", sep + "\r\r\nSubject: late\n", {}},
         {"keyword in small letters with a TAB", sep + "\nsubject:\tWhat is it?\n", {"WHAT IS IT?"}},
         {"no white space needed after the colon", sep + "\nSUBJECT:x\n", {"X"}},
         {"white space skipped, inner and trailing kept", sep + "\nSubject: \t a  b \n", {"A  B "}},
@@ -52,6 +58,7 @@ TEST(CollectToc, TakesTheSecondLineAfterEachSeparator) {
         {"last line without newline", sep + "\nSubject: last", {"LAST"}},
         {"ends after the separator", "x\n" + sep, {}},
         {"ends after the line after the separator", sep + "\n", {}},
+        {"ends right after the separator", sep, {}},
         {"bytes of 128 and above kept", sep + "\nSubject: caf\xc3\xa9\n", {"CAF\xc3\xa9"}},
     };
     for (const CollectCase& c : cases) {
@@ -145,6 +152,16 @@ TEST(CollectToc, FindsTheAnchorsTheBodyWillWrite) {
          {true},
          {{{0, 0}}}},
         {"a subject after a TAB and blanks", "\nSubject: \t One\n", {"ONE"}, {true}, {{{0, 11}}}},
+        {"a subject right after its separator is headed",
+         "\nSubject: One\n" + sep + "Subject: Two\n",
+         {"ONE", "TWO"},
+         {true, true},
+         {{{0, 9}}, {{1, 9}}}},
+        {"a rule line right after a separator is read, the subject after it headed",
+         "\nSubject: One\n" + sep + "=====\nSubject: Two\n",
+         {"ONE"},
+         {true},
+         {{{0, 9}}, std::nullopt}},
         {"CR LF line ends",
          "\r\nSubject: One\r\n" + sep + "\r\nSubject: Two\r\n",
          {"ONE", "TWO"},
@@ -166,6 +183,103 @@ TEST(CollectToc, FindsTheAnchorsTheBodyWillWrite) {
                                     : std::nullopt);
         }
         EXPECT_EQ(matches, c.heading_matches) << c.name;
+    }
+}
+
+// With TOC_FROM_HEADINGS the table holds the subject of every heading the body will write,
+// in their order, and nothing else: after "Subject:" and its white space, folded.
+TEST(CollectToc, FromHeadingsTakesEveryHeadingsSubject) {
+    const std::string sep = "------------------------------\n";
+    const std::string end = std::string(70, '-') + "\n";
+    struct Case {
+        const char* name;
+        std::string body;  // after the preamble "intro" and its end line
+        Texts entries;
+    };
+    const Case cases[] = {
+        {"an RFC 1153 digest: Date and From before Subject",
+         "\nDate: 1 May\nFrom: a@b\nSubject: One\n\nA.\n" + sep +
+             "\nDate: 2 May\nFrom: c@d\nSubject: Two\n",
+         {"ONE", "TWO"}},
+        {"two empty lines before the subject",
+         "\n\nSubject: One\n" + sep + "\n\nSubject: Two\n",
+         {"ONE", "TWO"}},
+        {"a subject right after its separator",
+         "Subject: One\n" + sep + "Subject: Two\n",
+         {"ONE", "TWO"}},
+        {"a subject that holds an earlier one",
+         "Subject: Install\n" + sep + "\nSubject: Install on Unix\n",
+         {"INSTALL", "INSTALL ON UNIX"}},
+        {"duplicates take a slot each", "Subject: a\n" + sep + "\nSubject: a\n", {"A", "A"}},
+        {"an empty subject takes none", "Subject: \t \n" + sep + "\nSubject: next\n", {"NEXT"}},
+        {"a subject line while none is due is text", "Subject: One\nSubject: Two\n", {"ONE"}},
+        {"no subject behind the end of the digest",
+         "Subject: One\nEnd Of Digest\n*******\n" + sep + "\nSubject: Two\n",
+         {"ONE"}},
+        {"a TAB after the keyword is no heading", "Subject:\tOne\n", {}},
+    };
+    for (const Case& c : cases) {
+        std::string faq = "intro\n" + end + c.body;
+        LineReader reader;
+        open_memory_reader(reader, faq);
+        std::string line;
+        Subjects subjects;
+        Settings settings = digest_settings();
+        settings.toc_from_headings = true;
+        collect_toc(reader, line, settings, subjects);
+        EXPECT_EQ(subjects.toc.entries, c.entries) << c.name;
+        EXPECT_TRUE(subjects.from_headings) << c.name;
+        EXPECT_TRUE(subjects.anchored.empty()) << c.name << ": every slot is anchored";
+    }
+    Settings without_digest = digest_settings();
+    without_digest.toc_from_headings = true;
+    without_digest.use_digest = false;
+    LineReader reader;
+    open_memory_reader(reader, "intro\n" + end + "Subject: One\n");
+    std::string line;
+    Subjects subjects;
+    collect_toc(reader, line, without_digest, subjects);
+    EXPECT_TRUE(subjects.toc.entries.empty()) << "no headings without USE_DIGEST";
+}
+
+// PREAMBLE_END: the preamble ends at the first line that begins with its text, and the
+// body's headings come after that line only.
+TEST(CollectToc, PreambleEndsWherePreambleEndSays) {
+    const std::string sep = "------------------------------\n";
+    struct Case {
+        const char* name;
+        std::optional<std::string> end;
+        std::string faq;
+        Texts entries;
+    };
+    const Case cases[] = {
+        {"the first separator ends the contents list",
+         sep.substr(0, 30),
+         "Contents\nSubject: in the list\n" + sep + "\nSubject: One\n",
+         {"ONE"}},
+        {"an empty text ends it at its first line",
+         std::string(),
+         "Subject: the end line\nSubject: One\n",
+         {"ONE"}},
+        {"a text that never comes: all preamble",
+         std::string("#####"),
+         "Contents\n" + sep + "\nSubject: One\n",
+         {}},
+        {"70 hyphens end it no longer",
+         std::string("END"),
+         std::string(70, '-') + "\nSubject: x\nEND\nSubject: One\n",
+         {"ONE"}},
+    };
+    for (const Case& c : cases) {
+        LineReader reader;
+        open_memory_reader(reader, c.faq);
+        std::string line;
+        Subjects subjects;
+        Settings settings = digest_settings();
+        settings.toc_from_headings = true;
+        settings.preamble_end = c.end;
+        collect_toc(reader, line, settings, subjects);
+        EXPECT_EQ(subjects.toc.entries, c.entries) << c.name;
     }
 }
 
