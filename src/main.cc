@@ -91,17 +91,23 @@ static int convert_main(int argc, char** argv) {
         print(stdout, banner_text());
     }
 
-    // FAQ: read only, never changed.
+    // FAQ: read only, never changed; "-" is standard input, copied first where it cannot be
+    // read twice.
     FileHandle faq_file;
     struct stat faq_info {};
-    if (!open_input(command.faq_name, faq_file, faq_info)) {
-        return fail(console, "open", command.faq_name);
+    switch (open_faq_input(command.faq_name, command.faq_name == STANDARD_INPUT_NAME, faq_file,
+                           faq_info)) {
+        case InputOpened::OpenFailed:
+            return fail(console, "open", command.faq_name);
+        case InputOpened::CopyFailed:
+            return fail(console, "read", command.faq_name);
+        case InputOpened::Done:
+            break;
     }
 
     // Output: the name given with -o or derived from the FAQ's; never the FAQ itself. A file
     // is created unnamed in its directory.
-    PageNames names{command.faq_name, command.output_given ? command.output_name
-                                                           : derive_output_name(command.faq_name)};
+    PageNames names{command.faq_name, output_name_of(command)};
     OutputFile output;
     struct stat output_info {};
     bool output_exists = false;

@@ -112,6 +112,8 @@ std::string usage_text() {
     text += "The FAQ file is expected to conform to minimal digest format\n\n";
     text += "or standard digest format (RFC 1153). Output file will have\n";
     text += "the same name but with an .HTML extension.\n\n";
+    text += "A <faqname> of \"-\" reads the FAQ from standard input and writes\n";
+    text += "the page to standard output.\n\n";
     return text;
 }
 
@@ -143,6 +145,16 @@ std::string banner_text() {
     text += VERSION_TEXT;
     text += "\n\n";
     return text;
+}
+
+std::string output_name_of(const CommandLine& command) {
+    if (command.output_given) {
+        return command.output_name;
+    }
+    if (command.faq_name == STANDARD_INPUT_NAME) {
+        return std::string(STANDARD_OUTPUT_NAME);
+    }
+    return derive_output_name(command.faq_name);
 }
 
 std::string derive_output_name(std::string_view faq_name) {

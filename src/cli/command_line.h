@@ -38,9 +38,14 @@ struct CommandLine {
 // version or faulty option decides the action; what was parsed before it is kept.
 CommandLine parse_command_line(const std::vector<std::string_view>& arguments);
 
-// True when the page goes to standard output, so that messages must not.
+// The FAQ name that stands for standard input.
+constexpr std::string_view STANDARD_INPUT_NAME = "-";
+
+// True when the page goes to standard output, so that messages must not: with -o -, or for a
+// FAQ read from standard input without -o.
 inline bool page_to_standard_output(const CommandLine& command) {
-    return command.output_given && command.output_name == STANDARD_OUTPUT_NAME;
+    return command.output_given ? command.output_name == STANDARD_OUTPUT_NAME
+                                : command.faq_name == STANDARD_INPUT_NAME;
 }
 
 std::string usage_text();
@@ -52,5 +57,9 @@ std::string banner_text();
 // The FAQ name with everything from its first "." (directory parts included) replaced by
 // ".HTML", or with ".HTML" appended when it holds no ".".
 std::string derive_output_name(std::string_view faq_name);
+
+// The page's name: the one -o gives, "-" for a FAQ read from standard input, else the name
+// derived from the FAQ's.
+std::string output_name_of(const CommandLine& command);
 
 }  // namespace digweave

@@ -22,6 +22,15 @@ void close_file(FileHandle& file);
 // Opens an existing regular file (not a directory) for reading only; fills `info`.
 bool open_input(const std::string& name, FileHandle& file, struct stat& info);
 
+enum class InputOpened { Done, OpenFailed, CopyFailed };
+
+// As open_input, and "-" (`reading_standard_input`) is standard input. The passes read a FAQ more
+// than once, so one that cannot be read again from its start (a pipe, a terminal, standard input
+// halfway through a file) is first copied, from where it stands, into an unnamed temporary file in
+// $TMPDIR (else /tmp), which `file` then holds; `info` describes the FAQ as named, not the copy.
+InputOpened open_faq_input(const std::string& name, bool reading_standard_input, FileHandle& file,
+                           struct stat& info);
+
 bool same_file(const struct stat& a, const struct stat& b);
 
 // True when `name` designates an existing file (links followed); fills `info`.

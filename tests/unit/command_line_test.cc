@@ -77,7 +77,12 @@ TEST(CommandLine, OptionsBeforeThePositionalArguments) {
         EXPECT_EQ(command.config_name, c.config) << shown;
         EXPECT_EQ(command.output_given, !c.output.empty()) << shown;
         EXPECT_EQ(command.output_name, c.output) << shown;
-        EXPECT_EQ(page_to_standard_output(command), c.output == "-") << shown;
+        EXPECT_EQ(page_to_standard_output(command),
+                  c.output == "-" || (c.output.empty() && c.faq == "-"))
+            << shown;
+        EXPECT_EQ(output_name_of(command),
+                  !c.output.empty() ? c.output : (c.faq == "-" ? "-" : derive_output_name(c.faq)))
+            << shown;
         EXPECT_EQ(command.quiet, c.quiet) << shown;
         EXPECT_EQ(command.verbose, c.verbose) << shown;
     }

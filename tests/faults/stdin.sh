@@ -1,0 +1,190 @@
+#!/usr/bin/env bash
+# A FAQ that cannot be read twice: "-" (standard input) from a pipe or from nothing, a FIFO,
+# /dev/stdin and a process substitution. Each is copied into an unnamed temporary file in
+# $TMPDIR first, which nothing outlives: not a run that ends well, not a full disk, not a kill.
+# The page is the one the same FAQ gives from a file; without -o it goes to standard output.
+self=$(realpath "$0")
+source "$(dirname "$0")/lib.sh"
+
+# A private $TMPDIR for each case, so that whatever a run leaves there shows.
+fresh_tmpdir() {
+    export TMPDIR="$scratch/tmp-$1"
+    rm -rf "$TMPDIR"
+    mkdir -p "$TMPDIR"
+}
+
+expect_empty_tmpdir() {
+    local left
+    left=$(find "$TMPDIR" -mindepth 1)
+    [ -z "$left" ] || fail "left in TMPDIR: $left"
+}
+
+# The page of faq.txt read as a file, as it would name a FAQ read as NAME written to OUT.
+reference_page() {
+    "$DIGWEAVE" -q -o "$scratch/.reference" faq.txt digweave.cfg </dev/null >/dev/null 2>&1 ||
+        fail "the reference run failed"
+    sed -e "s|^<!-- Original file: faq.txt -->\$|<!-- Original file: $1 -->|" \
+        -e "s|^<!-- HTML version : $scratch/.reference -->\$|<!-- HTML version : $2 -->|" \
+        "$scratch/.reference"
+}
+
+expect_page() {
+    if ! cmp -s "$1" <(reference_page "$2" "$3"); then
+        fail "the page $1 differs from the file's: $(diff <(reference_page "$2" "$3") "$1" | head -10)"
+    fi
+}
+
+# A copy that fills its file system: "Unable to read", status 1, nothing left, no page.
+if [ "${3:-}" = --inside-tmpfs ]; then
+    kind=$4
+    dir=$5
+    case_name="$kind: TMPDIR full"
+    mount -t tmpfs -o size=256k,mode=755 digweave-test "$dir" || exit 3
+    cd "$scratch" || exit 1
+    mkdir -p "full-$kind" && cd "full-$kind" || exit 1
+    printf '%s' "$CONFIG_TEXT" >digweave.cfg
+    before=$(disk_state .)
+    preload=()
+    [ "$kind" = named ] && preload=(env "LD_PRELOAD=$NO_TMPFILE_LIB")
+    yes 'Line of the FAQ, and more of it.' | head -c 2000000 |
+        TMPDIR=$dir "${preload[@]}" "$DIGWEAVE" -o out.html - digweave.cfg >"$scratch/.stdout" \
+            2>"$scratch/.stderr"
+    status=$?
+    expect_status 1
+    expect_stdout "Error: Unable to read -"
+    expect_same_state "$before" .
+    left=$(find "$dir" -mindepth 1)
+    [ -z "$left" ] || fail "left in the full TMPDIR: $left"
+    [ "$(df --output=used "$dir" | tail -1)" -le 4 ] || fail "the full TMPDIR still holds data"
+    exit $((failures != 0))
+fi
+for kind in "${OUTPUT_KINDS[@]}"; do
+    preload=()
+    [ "$kind" = named ] && preload=(env "LD_PRELOAD=$NO_TMPFILE_LIB")
+
+    # "-" without -o: the page on standard output, no banner, nothing on standard error.
+    new_case "$kind: - from a pipe, page to standard output"
+    fresh_tmpdir "$kind-pipe"
+    before=$(disk_state .)
+    cat faq.txt | "${preload[@]}" "$DIGWEAVE" - digweave.cfg >"$scratch/.page" 2>"$scratch/.stderr"
+    status=$?
+    expect_status 0
+    expect_page "$scratch/.page" - -
+    [ -s "$scratch/.stderr" ] && fail "stderr: $(head -c 300 "$scratch/.stderr")"
+    expect_same_state "$before" .
+    expect_empty_tmpdir
+
+    # "-" with -o: the page in the file, the banner on standard output.
+    new_case "$kind: - from a pipe with -o"
+    fresh_tmpdir "$kind-pipe-o"
+    cat faq.txt | "${preload[@]}" "$DIGWEAVE" -o out.html - digweave.cfg >"$scratch/.stdout" \
+        2>"$scratch/.stderr"
+    status=$?
+    expect_status 0
+    expect_stdout ""
+    expect_page out.html - out.html
+    expect_no_temp .
+    expect_empty_tmpdir
+
+    # Names that stand for a pipe.
+    new_case "$kind: a FIFO"
+    fresh_tmpdir "$kind-fifo"
+    mkfifo fifo
+    cat faq.txt >fifo &
+    "${preload[@]}" "$DIGWEAVE" -q -o out.html fifo digweave.cfg >"$scratch/.stdout" 2>&1
+    status=$?
+    wait
+    expect_status 0
+    expect_page out.html fifo out.html
+    expect_empty_tmpdir
+
+    new_case "$kind: /dev/stdin from a pipe"
+    fresh_tmpdir "$kind-dev-stdin"
+    cat faq.txt | "${preload[@]}" "$DIGWEAVE" -q -o out.html /dev/stdin digweave.cfg \
+        >"$scratch/.stdout" 2>&1
+    status=$?
+    expect_status 0
+    expect_page out.html /dev/stdin out.html
+    expect_empty_tmpdir
+
+    new_case "$kind: a process substitution"
+    fresh_tmpdir "$kind-substitution"
+    "${preload[@]}" "$DIGWEAVE" -q -o out.html <(cat faq.txt) digweave.cfg >"$scratch/.page" 2>&1
+    status=$?
+    expect_status 0
+    name=$(sed -n 's/^<!-- Original file: \(.*\) -->$/\1/p' out.html)
+    case $name in /dev/fd/*|/proc/self/fd/*) ;; *) fail "the page names its FAQ '$name'" ;; esac
+    expect_page out.html "$name" out.html
+    expect_empty_tmpdir
+
+    # Standard input halfway through a file: the FAQ is what is left of it.
+    new_case "$kind: - from a file already half read"
+    fresh_tmpdir "$kind-half-read"
+    { printf 'skipped line\n'; cat faq.txt; } >both.txt
+    { read -r _; "${preload[@]}" "$DIGWEAVE" -o out.html - digweave.cfg; } <both.txt \
+        >"$scratch/.stdout" 2>"$scratch/.stderr"
+    status=$?
+    expect_status 0
+    expect_page out.html - out.html
+    expect_empty_tmpdir
+
+    # Nothing at all: an empty FAQ.
+    for source in /dev/null pipe; do
+        new_case "$kind: an empty standard input ($source)"
+        fresh_tmpdir "$kind-empty-$source"
+        : >empty.txt
+        if [ $source = pipe ]; then
+            : | "${preload[@]}" "$DIGWEAVE" - digweave.cfg >"$scratch/.page" 2>"$scratch/.stderr"
+        else
+            "${preload[@]}" "$DIGWEAVE" - digweave.cfg </dev/null >"$scratch/.page" 2>"$scratch/.stderr"
+        fi
+        status=$?
+        expect_status 0
+        cp empty.txt faq.txt
+        expect_page "$scratch/.page" - -
+        expect_empty_tmpdir
+    done
+
+    # "./-" is a file of that name, not standard input.
+    new_case "$kind: ./- names a file"
+    fresh_tmpdir "$kind-dot-slash"
+    cp faq.txt ./-
+    printf 'not the FAQ\n' | "${preload[@]}" "$DIGWEAVE" -q -o out.html ./- digweave.cfg \
+        >"$scratch/.stdout" 2>&1
+    status=$?
+    expect_status 0
+    expect_page out.html ./- out.html
+    expect_empty_tmpdir
+
+    # Killed while it copies a pipe: nothing in TMPDIR (the copy is unnamed or unlinked).
+    new_case "$kind: killed while it copies"
+    fresh_tmpdir "$kind-killed"
+    mkfifo hold
+    { cat faq.txt; cat hold >/dev/null; } | "${preload[@]}" "$DIGWEAVE" - digweave.cfg \
+        >/dev/null 2>&1 &
+    runner=$!
+    sleep 0.5
+    kill -KILL "$runner"
+    # Let the writer end before the job is waited for.
+    : >hold
+    wait "$runner" 2>/dev/null
+    expect_empty_tmpdir
+done
+
+for kind in "${OUTPUT_KINDS[@]}"; do
+    case_name="$kind: TMPDIR full"
+    dir="$scratch/tmpfs-$kind"
+    mkdir -p "$dir"
+    if [ "$(id -u)" != 0 ] || ! unshare -m true 2>/dev/null; then
+        note "SKIPPED: mounting a tmpfs needs root and unshare"
+        continue
+    fi
+    unshare -m bash "$self" "$DIGWEAVE" "$NO_TMPFILE_LIB" --inside-tmpfs "$kind" "$dir"
+    case $? in
+        0) ;;
+        3) note "SKIPPED: no tmpfs could be mounted here" ;;
+        *) failures=$((failures + 1)) ;;
+    esac
+done
+
+finish
