@@ -115,7 +115,7 @@ static int convert_main(int argc, char** argv) {
         if (output_exists && output_is_file(output_info, faq_info)) {
             return fail(console, "open", names.output_name);
         }
-        remove_temp_file_on_interrupt();
+        remove_temp_file_on_signal();
         if (!create_output(output, names.output_name)) {
             return fail(console, "open", names.output_name);
         }

@@ -42,38 +42,51 @@ std::string random_temp_name(const std::string& name) {
     return result;
 }
 
-// The name of the run's named temporary file while one exists, for the interrupt handler: the
+// The name of the run's named temporary file while one exists, for the signal handler: the
 // one global of the program, since a signal handler can reach nothing else. It points into
 // OutputFile::temp_name, which does not change while it is published.
 std::atomic<const char*> published_temp_name{nullptr};
 static_assert(std::atomic<const char*>::is_always_lock_free, "used from a signal handler");
 
-constexpr int INTERRUPTS[] = {SIGHUP, SIGINT, SIGTERM};
+// The signals whose default action ends the process and that a handler can catch, but for the
+// faults of the program itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP),
+// which the sanitizers and a core dump must see untouched. The real-time signals join them.
+constexpr int ENDING_SIGNALS[] = {SIGHUP,    SIGINT,  SIGQUIT, SIGPIPE, SIGALRM,
+                                  SIGTERM,   SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ,
+                                  SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,  SIGSTKFLT};
+
+sigset_t ending_signals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int signal_number : ENDING_SIGNALS) {
+        sigaddset(&signals, signal_number);
+    }
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+        sigaddset(&signals, signal_number);
+    }
+    return signals;
+}
 
 extern "C" void remove_temp_file_and_end(int signal_number) {
-    const char* name = published_temp_name.load();
+    const char* name = published_temp_name.exchange(nullptr);
     if (name != nullptr) {
         ::unlink(name);
     }
     // The handler was reset on entry: the signal, raised again, ends the process as it would
-    // have without the handler.
+    // have without the handler once this returns.
     ::raise(signal_number);
 }
 
-// Holds the interrupts back while a temporary name and its published copy disagree.
-struct InterruptsHeld {
+// Holds the ending signals back while a temporary name and its published copy disagree.
+struct SignalsHeld {
     sigset_t old_mask{};
-    InterruptsHeld() {
-        sigset_t held;
-        sigemptyset(&held);
-        for (int signal_number : INTERRUPTS) {
-            sigaddset(&held, signal_number);
-        }
+    SignalsHeld() {
+        sigset_t held = ending_signals();
         ::sigprocmask(SIG_BLOCK, &held, &old_mask);
     }
-    InterruptsHeld(const InterruptsHeld&) = delete;
-    InterruptsHeld& operator=(const InterruptsHeld&) = delete;
-    ~InterruptsHeld() { ::sigprocmask(SIG_SETMASK, &old_mask, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+    ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &old_mask, nullptr); }
 };
 
 void publish_temp_name(const OutputFile& output) {
@@ -88,8 +101,12 @@ mode_t ordinary_mode() {
 
 }  // namespace
 
-void remove_temp_file_on_interrupt() {
-    for (int signal_number : INTERRUPTS) {
+void remove_temp_file_on_signal() {
+    sigset_t signals = ending_signals();
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+        if (sigismember(&signals, signal_number) != 1) {
+            continue;
+        }
         struct sigaction action {};
         if (::sigaction(signal_number, nullptr, &action) != 0 || action.sa_handler == SIG_IGN) {
             continue;
@@ -97,10 +114,7 @@ void remove_temp_file_on_interrupt() {
         action = {};
         action.sa_handler = remove_temp_file_and_end;
         action.sa_flags = SA_RESETHAND;
-        sigemptyset(&action.sa_mask);
-        for (int other : INTERRUPTS) {
-            sigaddset(&action.sa_mask, other);
-        }
+        action.sa_mask = signals;
         ::sigaction(signal_number, &action, nullptr);
     }
 }
@@ -137,7 +151,7 @@ bool create_output(OutputFile& output, const std::string& name) {
         if (temp.empty()) {
             return false;
         }
-        InterruptsHeld held;
+        SignalsHeld held;
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
             output.file.fd = fd;
@@ -178,7 +192,7 @@ bool name_unnamed_file(OutputFile& output) {
         if (temp.empty()) {
             return false;
         }
-        InterruptsHeld held;
+        SignalsHeld held;
         if (::linkat(AT_FDCWD, proc_path.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
             ::linkat(output.file.fd, "", AT_FDCWD, temp.c_str(), AT_EMPTY_PATH) == 0) {
             output.temp_name = temp;
@@ -214,7 +228,7 @@ bool commit_output(OutputFile& output) {
         discard_output(output);
         return false;
     }
-    InterruptsHeld held;
+    SignalsHeld held;
     if (::rename(output.temp_name.c_str(), output.name.c_str()) != 0) {
         discard_output(output);
         return false;
@@ -228,7 +242,7 @@ bool commit_output(OutputFile& output) {
 void discard_output(OutputFile& output) {
     close_file(output.file);
     if (!output.temp_name.empty()) {
-        InterruptsHeld held;
+        SignalsHeld held;
         ::unlink(output.temp_name.c_str());
         published_temp_name.store(nullptr);
         output.temp_name.clear();

@@ -25,9 +25,10 @@ struct OutputFile {
     ~OutputFile();
 };
 
-// Makes an interrupt (SIGHUP, SIGINT, SIGTERM) remove a named temporary file of the output
-// before the process ends by that signal; signals that were ignored stay ignored.
-void remove_temp_file_on_interrupt();
+// Makes each signal that ends the process by default and can be caught (but for the faults of
+// the program itself, such as SIGSEGV) remove a named temporary file of the output before the
+// process ends by that signal; signals that were ignored stay ignored.
+void remove_temp_file_on_signal();
 
 bool create_output(OutputFile& output, const std::string& name);
 // Takes standard output as the page's stream; fills `info` with what it designates.
