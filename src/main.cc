@@ -98,25 +98,23 @@ static int convert_main(int argc, char** argv) {
         return fail(console, "open", command.faq_name);
     }
 
-    // Output: the name given with -o or derived from the FAQ's; never the FAQ itself. A file
-    // is created unnamed in its directory.
+    // Output: the name given with -o or derived from the FAQ's, its links followed; never the
+    // FAQ itself. A file is created unnamed beside the file it replaces.
     PageNames names{command.faq_name, command.output_given ? command.output_name
                                                            : derive_output_name(command.faq_name)};
     OutputFile output;
-    struct stat output_info {};
-    bool output_exists = false;
     if (page_to_stdout) {
-        output_exists = open_standard_output(output, names.output_name, output_info);
-        if (!output_exists || output_is_file(output_info, faq_info)) {
+        if (!open_standard_output(output, names.output_name) ||
+            output_is_file(output.target, faq_info)) {
             return fail(console, "open", names.output_name);
         }
     } else {
-        output_exists = existing_file(names.output_name, output_info);
-        if (output_exists && output_is_file(output_info, faq_info)) {
+        if (!find_output(output, names.output_name) ||
+            (output.target_exists && output_is_file(output.target, faq_info))) {
             return fail(console, "open", names.output_name);
         }
         remove_temp_file_on_signal();
-        if (!create_output(output, names.output_name)) {
+        if (!create_output(output)) {
             return fail(console, "open", names.output_name);
         }
     }
@@ -127,7 +125,7 @@ static int convert_main(int argc, char** argv) {
     FileHandle config_file;
     struct stat config_info {};
     if (!open_input(config_name, config_file, config_info) || same_file(config_info, faq_info) ||
-        (output_exists && output_is_file(output_info, config_info))) {
+        (output.target_exists && output_is_file(output.target, config_info))) {
         return fail(console, "open", config_name);
     }
 

@@ -1,7 +1,9 @@
 #include "io/output_file.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/random.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -9,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace digweave {
@@ -119,24 +122,118 @@ void remove_temp_file_on_signal() {
     }
 }
 
-bool create_output(OutputFile& output, const std::string& name) {
-    output.name = name;
-    struct stat info {};
-    bool exists = existing_file(name, info);
-    if (exists && S_ISDIR(info.st_mode)) {
-        return false;
-    }
-    // A rename would put a regular file in the place of /dev/null or of a pipe.
-    if (exists && !S_ISREG(info.st_mode)) {
-        int fd = ::open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0) {
+namespace {
+
+// The kernel's own limit on the links of one name.
+constexpr int MAX_LINKS = 40;
+
+// The links of /proc (/proc/self/fd/N, which /dev/stdout names) designate open files rather
+// than names: only the system can follow them.
+bool in_proc(const std::string& directory) {
+    struct statfs info {};
+    return ::statfs(directory.c_str(), &info) == 0 && info.f_type == PROC_SUPER_MAGIC;
+}
+
+bool read_link(const std::string& link, std::string& target) {
+    std::vector<char> buffer(256);
+    while (true) {
+        ssize_t length = ::readlink(link.c_str(), buffer.data(), buffer.size());
+        if (length <= 0) {
             return false;
         }
-        output.file.fd = fd;
-        output.direct = true;
-        return true;
+        if (static_cast<std::size_t>(length) < buffer.size()) {
+            target.assign(buffer.data(), static_cast<std::size_t>(length));
+            return true;
+        }
+        buffer.resize(buffer.size() * 2);
     }
-    std::string directory = directory_of(name);
+}
+
+// Opens what the output's name designates to be written into, where the page cannot be renamed
+// into place; it must still be the file that find_output found.
+bool open_direct(OutputFile& output) {
+    int fd = ::open(output.name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    output.file.fd = fd;
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !same_file(opened, output.target)) {
+        close_file(output.file);
+        return false;
+    }
+    // A regular file reached through /proc is a stream that the caller opened (">" or ">>"):
+    // the page goes after what it holds rather than over it.
+    if (S_ISREG(opened.st_mode)) {
+        int flags = ::fcntl(fd, F_GETFL);
+        if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_APPEND) != 0) {
+            close_file(output.file);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool find_output(OutputFile& output, const std::string& name) {
+    output.name = name;
+    output.path = name;
+    std::string path = name;
+    struct stat found {};
+    bool through_proc = false;
+    for (int links = 0;; ++links) {
+        if (::lstat(path.c_str(), &found) != 0) {
+            // Only the name itself may be new: a link that leads nowhere would have the page
+            // made wherever the link's maker chose.
+            return errno == ENOENT && links == 0;
+        }
+        if (!S_ISLNK(found.st_mode)) {
+            // The system follows the links once more itself, so that its protections hold (a
+            // link that another user planted in a shared folder is not followed).
+            struct stat reached {};
+            if (links > 0 && (!existing_file(name, reached) || !same_file(reached, found))) {
+                return false;
+            }
+            break;
+        }
+        std::string directory = directory_of(path);
+        if (in_proc(directory)) {
+            through_proc = true;
+            if (!existing_file(name, found)) {
+                return false;
+            }
+            break;
+        }
+        std::string target;
+        if (links == MAX_LINKS || !read_link(path, target)) {
+            return false;
+        }
+        // A relative target is relative to the link's own directory.
+        if (target[0] != '/') {
+            target.insert(0, 1, '/');
+            target.insert(0, directory);
+        }
+        path = std::move(target);
+    }
+    if (S_ISDIR(found.st_mode)) {
+        return false;
+    }
+    output.target = found;
+    output.target_exists = true;
+    // A rename would put a regular file in the place of /dev/null or of a pipe.
+    output.direct = through_proc || !S_ISREG(found.st_mode);
+    if (!output.direct) {
+        output.path = path;
+    }
+    return true;
+}
+
+bool create_output(OutputFile& output) {
+    if (output.direct) {
+        return open_direct(output);
+    }
+    std::string directory = directory_of(output.path);
     int fd = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd >= 0) {
         output.file.fd = fd;
@@ -147,7 +244,7 @@ bool create_output(OutputFile& output, const std::string& name) {
     }
     // No unnamed files here: an exclusively created random name instead.
     for (int attempt = 0; attempt < 16; ++attempt) {
-        std::string temp = random_temp_name(name);
+        std::string temp = random_temp_name(output.path);
         if (temp.empty()) {
             return false;
         }
@@ -170,8 +267,9 @@ bool create_output(OutputFile& output, const std::string& name) {
     return false;
 }
 
-bool open_standard_output(OutputFile& output, const std::string& name, struct stat& info) {
+bool open_standard_output(OutputFile& output, const std::string& name) {
     output.name = name;
+    output.path = name;
     // A copy of the descriptor, so that closing the page reports what closing it reports.
     int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
     if (fd < 0) {
@@ -179,7 +277,8 @@ bool open_standard_output(OutputFile& output, const std::string& name, struct st
     }
     output.file.fd = fd;
     output.direct = true;
-    return ::fstat(fd, &info) == 0;
+    output.target_exists = ::fstat(fd, &output.target) == 0;
+    return output.target_exists;
 }
 
 namespace {
@@ -188,7 +287,7 @@ namespace {
 bool name_unnamed_file(OutputFile& output) {
     std::string proc_path = "/proc/self/fd/" + std::to_string(output.file.fd);
     for (int attempt = 0; attempt < 16; ++attempt) {
-        std::string temp = random_temp_name(output.name);
+        std::string temp = random_temp_name(output.path);
         if (temp.empty()) {
             return false;
         }
@@ -229,7 +328,7 @@ bool commit_output(OutputFile& output) {
         return false;
     }
     SignalsHeld held;
-    if (::rename(output.temp_name.c_str(), output.name.c_str()) != 0) {
+    if (::rename(output.temp_name.c_str(), output.path.c_str()) != 0) {
         discard_output(output);
         return false;
     }
