@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Faults of the files a run is given: missing, a directory, read-only, empty, one file in two
 # roles, an output directory that cannot be written, an output name that is a directory or a
-# link, inputs that cannot be read. Each case runs for both ways of writing the page.
+# link, inputs that cannot be read, standard output or standard error that is an input, and
+# /dev/stdout as the output. Each case runs for both ways of writing the page.
 source "$(dirname "$0")/lib.sh"
+script=$(realpath "$0")
 
 # Makes DIR read-only for this run, or ends the case (a subshell) as skipped where that cannot
 # be done: as root only an immutable directory stops the creation of a file.
@@ -20,6 +22,23 @@ need_protected_links() {
         note "SKIPPED: needs root and fs.protected_symlinks = 1"
         exit 0
     fi
+}
+
+# run_redirected KIND REDIRECTIONS ARGUMENTS...: run_digweave with REDIRECTIONS after its own,
+# which they override ("pipe": standard output through a pipe into piped.txt); sets $status.
+run_redirected() {
+    local kind=$1 redirections=$2
+    shift 2
+    local preload=
+    [ "$kind" = named ] && preload=$NO_TMPFILE_LIB
+    local stdout='>"$scratch/.stdout"'
+    if [ "$redirections" = pipe ]; then
+        : >"$scratch/.stdout"
+        stdout=
+        redirections='| cat >piped.txt'
+    fi
+    eval 'LD_PRELOAD=$preload "$DIGWEAVE" "$@" '"$stdout"' 2>"$scratch/.stderr" </dev/null '"$redirections"'
+        status=${PIPESTATUS[0]}'
 }
 
 # The fixture's page as a run with output name NAME writes it.
@@ -40,6 +59,83 @@ expect_page_in() {
     [ "$before_rest" = "$after_rest" ] ||
         fail "files besides $file changed: $(diff <(echo "$before_rest") <(echo "$after_rest"))"
 }
+
+# The text of a list of "banner", "report" (the -v report, in $REPORT) and message lines,
+# joined by ",", as the tables below give what a stream must hold.
+stream_text() {
+    local item items
+    IFS=',' read -r -a items <<<"$1"
+    for item in "${items[@]}"; do
+        case $item in
+            banner) printf '%s' "$BANNER" ;;
+            report) printf '%s' "$REPORT" ;;
+            *) printf '%s\n' "$item" ;;
+        esac
+    done
+}
+
+# expect_streams STDOUT STDERR: what the run's standard output and standard error held, each
+# a list for stream_text.
+expect_streams() {
+    cmp -s "$scratch/.stdout" <(stream_text "$1") ||
+        fail "standard output is '$(head -c 300 "$scratch/.stdout")', expected '$(stream_text "$1")'"
+    cmp -s "$scratch/.stderr" <(stream_text "$2") ||
+        fail "standard error is '$(head -c 300 "$scratch/.stderr")', expected '$(stream_text "$2")'"
+}
+
+if [ "${3:-}" = --inside-private-dev ]; then
+    # Run by the /dev/stdout cases below in a mount namespace of its own, with a /dev of its
+    # own: a run that replaced /dev/stdout would replace this one, never the machine's.
+    kind=$4
+    mount -t tmpfs -o size=64k,mode=755 digweave-dev /dev || exit 3
+    mknod -m 666 /dev/null c 1 3 || exit 3
+    ln -s /proc/self/fd /dev/fd
+    ln -s /proc/self/fd/1 /dev/stdout
+    ln -s /proc/self/fd/2 /dev/stderr
+    dev_before=$(disk_state /dev)
+    cp "$5" "$scratch/reference.HTML"
+    # name | redirections | output | status | file that holds the page afterwards, after the
+    # earlier line it held | what standard output and standard error hold when not redirected
+    # (see stream_text): the stream that is the page takes no banner and no message
+    DEV_CASES=(
+        "-o /dev/stdout, standard output a file|>out.txt|/dev/stdout|0|out.txt|||"
+        "-o /dev/stdout, standard output appended to a file|>>log.txt|/dev/stdout|0|log.txt|an earlier line||"
+        "-o /dev/stdout, standard output a pipe|pipe|/dev/stdout|0|piped.txt|||"
+        "-o /dev/fd/1, standard output a file|>out.txt|/dev/fd/1|0|out.txt|||"
+        "-o /dev/stdout, standard output the faq|>>faq.txt|/dev/stdout|1||||Error: Unable to open /dev/stdout"
+        "-o /dev/stderr, standard error a file|2>err.txt|/dev/stderr|0|err.txt||banner|"
+    )
+    for row in "${DEV_CASES[@]}"; do
+        IFS='|' read -r name redirections output expected_status holder earlier out err <<<"$row"
+        (
+            failures=0
+            new_case "$kind: $name"
+            rm faq.HTML
+            [ -n "$earlier" ] && printf '%s\n' "$earlier" >"$holder"
+            before=$(disk_state .)
+            run_redirected "$kind" "$redirections" -o "$output" faq.txt
+            expect_status "$expected_status"
+            expect_no_temp .
+            if [ -n "$holder" ]; then
+                [ -z "$earlier" ] && expect_whole_page "$holder"
+                expected=$(
+                    [ -n "$earlier" ] && printf '%s\n' "$earlier"
+                    expected_page "$output"
+                )
+                [ "$(cat "$holder")" = "$expected" ] ||
+                    fail "$holder does not hold ${earlier:+its earlier line and }the page alone"
+                [ -e faq.HTML ] && fail "faq.HTML was made"
+            else
+                expect_same_state "$before" .
+            fi
+            expect_streams "$out" "$err"
+            exit $((failures != 0))
+        ) || failures=$((failures + 1))
+    done
+    case_name="$kind: the private /dev"
+    expect_same_state "$dev_before" /dev
+    exit $((failures != 0))
+fi
 
 # The page of the fixture, from a run with nothing in the way.
 new_case reference
@@ -136,6 +232,63 @@ for kind in "${OUTPUT_KINDS[@]}"; do
     for row in "${CASES[@]}"; do
         run_case "$kind" "$row"
     done
+done
+
+# Standard output or standard error that is a file of the run takes no message, so that the
+# file stays as it was; the messages go to the other stream where that one is safe.
+# name | redirections | arguments | status | standard output | standard error (each a list for
+# stream_text)
+STREAM_CASES=(
+    "standard output appended to the faq|>>faq.txt|faq.txt|0||"
+    "standard output appended to the configuration|>>digweave.cfg|faq.txt|0||"
+    "standard output appended to the faq, a run that fails|>>faq.txt|faq.txt none.cfg|1||Error: Unable to open none.cfg"
+    "standard output appended to the earlier page, a run that fails|>>faq.HTML|faq.txt none.cfg|1||Error: Unable to open none.cfg"
+    "standard error appended to the faq, with -v|2>>faq.txt|-v faq.txt|0|banner,report|"
+    "standard error appended to the configuration, the page on standard output, no faq|2>>digweave.cfg|-o - none.txt|1||"
+    "both appended to the faq, a run that fails|>>faq.txt 2>&1|faq.txt none.cfg|1||"
+)
+
+new_case "report of -v"
+run_digweave unnamed -q -v faq.txt
+REPORT=$(cat "$scratch/.stderr")$'\n'
+
+for kind in "${OUTPUT_KINDS[@]}"; do
+    for row in "${STREAM_CASES[@]}"; do
+        IFS='|' read -r name redirections arguments expected_status out err <<<"$row"
+        (
+            failures=0
+            new_case "$kind: $name"
+            before=$(disk_state .)
+            read -r -a argv <<<"$arguments"
+            run_redirected "$kind" "$redirections" "${argv[@]}"
+            expect_status "$expected_status"
+            expect_streams "$out" "$err"
+            expect_no_temp .
+            if [ "$expected_status" = 0 ]; then
+                expect_page_in faq.HTML faq.HTML "$before"
+            else
+                expect_same_state "$before" .
+            fi
+            exit $((failures != 0))
+        ) || failures=$((failures + 1))
+    done
+done
+
+# /dev/stdout and /dev/stderr as the output, in a private mount namespace with a /dev of its
+# own (see the top of this script).
+for kind in "${OUTPUT_KINDS[@]}"; do
+    case_name="$kind: /dev/stdout"
+    if [ "$(id -u)" != 0 ] || ! unshare -m true 2>/dev/null; then
+        note "SKIPPED: a /dev of its own needs root and unshare"
+        continue
+    fi
+    unshare -m --propagation private \
+        bash "$script" "$DIGWEAVE" "$NO_TMPFILE_LIB" --inside-private-dev "$kind" "$scratch/reference.HTML"
+    case $? in
+        0) ;;
+        3) note "SKIPPED: no /dev of its own could be mounted here" ;;
+        *) failures=$((failures + 1)) ;;
+    esac
 done
 
 # The new page gets the ordinary permissions, 0666 less the umask, both ways.
