@@ -5,6 +5,7 @@
 // and last the page put in place under its name.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <new>
@@ -28,14 +29,17 @@ constexpr int EXIT_DONE = 0;
 constexpr int EXIT_ERROR = 1;
 constexpr int EXIT_USAGE = 2;
 
-void print(std::FILE* stream, std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stream);
-}
-
-// Messages go to standard output, or to standard error while the page takes standard output.
+// Where the run's messages go; a null stream is one that nothing may be written to.
 struct Console {
-    std::FILE* messages = stdout;
+    std::FILE* messages = nullptr;  // banner, errors, usage
+    std::FILE* report = nullptr;    // the -v report
 };
+
+void print(std::FILE* stream, std::string_view text) {
+    if (stream != nullptr) {
+        std::fwrite(text.data(), 1, text.size(), stream);
+    }
+}
 
 int fail(const Console& console, std::string_view what, std::string_view name) {
     std::string message = "Error: Unable to ";
@@ -58,17 +62,55 @@ bool output_is_file(const struct stat& output_info, const struct stat& other) {
     return S_ISREG(output_info.st_mode) && same_file(output_info, other);
 }
 
-}  // namespace
+std::string config_name_of(const CommandLine& command) {
+    return command.config_given ? command.config_name : std::string(DEFAULT_CONFIG_NAME);
+}
 
-static int convert_main(int argc, char** argv) {
+std::string output_name_of(const CommandLine& command) {
+    return command.output_given ? command.output_name : derive_output_name(command.faq_name);
+}
+
+// True when messages written to the stream change none of `files`. A closed stream takes
+// none either: a file that the run opens would take its number.
+bool stream_is_safe(int fd, const std::vector<std::string>& files) {
+    struct stat stream {};
+    if (::fstat(fd, &stream) != 0) {
+        return false;
+    }
+    for (const std::string& name : files) {
+        struct stat file {};
+        if (existing_file(name, file) && same_file(stream, file)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Messages go to standard output, or to standard error while the page takes standard output.
+// A stream that is the FAQ, the configuration or the output (a shell's ">> faq.txt") takes
+// nothing: they go to the other stream if that one is safe, else nowhere.
+Console choose_console(const CommandLine& command) {
+    bool page_to_stdout = page_to_standard_output(command);
+    std::vector<std::string> files;
+    if (command.action == CommandAction::Convert) {
+        files = {command.faq_name, config_name_of(command)};
+        if (!page_to_stdout) {
+            files.push_back(output_name_of(command));
+        }
+    }
+    std::FILE* out = !page_to_stdout && stream_is_safe(STDOUT_FILENO, files) ? stdout : nullptr;
+    std::FILE* err = stream_is_safe(STDERR_FILENO, files) ? stderr : nullptr;
+    Console console;
+    console.messages = out != nullptr ? out : err;
+    console.report = err != nullptr ? err : out;
+    return console;
+}
+
+int convert_main(int argc, char** argv, Console& console) {
     // Command line: options, then the FAQ and the configuration.
     std::vector<std::string_view> arguments(argv + 1, argv + argc);
     CommandLine command = parse_command_line(arguments);
-    bool page_to_stdout = page_to_standard_output(command);
-    Console console;
-    if (page_to_stdout) {
-        console.messages = stderr;
-    }
+    console = choose_console(command);
     switch (command.action) {
         case CommandAction::Help:
             print(stdout, help_text());
@@ -87,7 +129,7 @@ static int convert_main(int argc, char** argv) {
         case CommandAction::Convert:
             break;
     }
-    if (!command.quiet && !page_to_stdout) {
+    if (!command.quiet && console.messages == stdout) {
         print(stdout, banner_text());
     }
 
@@ -105,35 +147,32 @@ static int convert_main(int argc, char** argv) {
             break;
     }
 
-    // Output: the name given with -o or derived from the FAQ's; never the FAQ itself. A file
-    // is created unnamed in its directory.
+    // Output: the name given with -o or derived from the FAQ's, its links followed; never the
+    // FAQ itself. A file is created unnamed beside the file it replaces.
     PageNames names{command.faq_name, output_name_of(command)};
     OutputFile output;
-    struct stat output_info {};
-    bool output_exists = false;
-    if (page_to_stdout) {
-        output_exists = open_standard_output(output, names.output_name, output_info);
-        if (!output_exists || output_is_file(output_info, faq_info)) {
+    if (page_to_standard_output(command)) {
+        if (!open_standard_output(output, names.output_name) ||
+            output_is_file(output.target, faq_info)) {
             return fail(console, "open", names.output_name);
         }
     } else {
-        output_exists = existing_file(names.output_name, output_info);
-        if (output_exists && output_is_file(output_info, faq_info)) {
+        if (!find_output(output, names.output_name) ||
+            (output.target_exists && output_is_file(output.target, faq_info))) {
             return fail(console, "open", names.output_name);
         }
-        remove_temp_file_on_interrupt();
-        if (!create_output(output, names.output_name)) {
+        remove_temp_file_on_signal();
+        if (!create_output(output)) {
             return fail(console, "open", names.output_name);
         }
     }
 
     // Configuration: read only, and never the FAQ or the output in a second role.
-    std::string config_name =
-        command.config_given ? command.config_name : std::string(DEFAULT_CONFIG_NAME);
+    std::string config_name = config_name_of(command);
     FileHandle config_file;
     struct stat config_info {};
     if (!open_input(config_name, config_file, config_info) || same_file(config_info, faq_info) ||
-        (output_exists && output_is_file(output_info, config_info))) {
+        (output.target_exists && output_is_file(output.target, config_info))) {
         return fail(console, "open", config_name);
     }
 
@@ -164,17 +203,20 @@ static int convert_main(int argc, char** argv) {
 
     // What the passes found, for whoever tunes the configuration.
     if (command.verbose) {
-        print(stderr, verbose_report(command.faq_name, stats, settings));
+        print(console.report, verbose_report(command.faq_name, stats, settings));
     }
     return EXIT_DONE;
 }
 
+}  // namespace
+
 int main(int argc, char** argv) {
+    Console console;
     // The standard library reports exhausted memory by an exception; it ends here, as an error.
     try {
-        return convert_main(argc, argv);
+        return convert_main(argc, argv, console);
     } catch (const std::bad_alloc&) {
-        print(stdout, "Error: Out of memory\n");
+        print(console.messages, "Error: Out of memory\n");
         return EXIT_ERROR;
     }
 }

@@ -11,10 +11,14 @@
 namespace digweave {
 
 // The page is written into an unnamed (or, where the file system cannot, a randomly named)
-// file in the output's directory, which commit_output puts in place with one rename.
-// Standard output, and an output name that is a device or a pipe, are written directly.
+// file beside the file it is for, which commit_output puts in place with one rename.
+// Standard output, and an output that is a device or a pipe, are written directly.
 struct OutputFile {
-    std::string name;
+    std::string name;  // as the user gave it
+    // The file the page replaces: `name` with its links followed (links are never replaced).
+    std::string path;
+    struct stat target {};  // the file the output designates now, when `target_exists`
+    bool target_exists = false;
     std::string temp_name;  // set while a named temporary file exists
     FileHandle file;
     bool direct = false;  // written in place: never renamed, nothing to remove on failure
@@ -25,13 +29,19 @@ struct OutputFile {
     ~OutputFile();
 };
 
-// Makes an interrupt (SIGHUP, SIGINT, SIGTERM) remove a named temporary file of the output
-// before the process ends by that signal; signals that were ignored stay ignored.
-void remove_temp_file_on_interrupt();
+// Makes each signal that ends the process by default and can be caught (but for the faults of
+// the program itself, such as SIGSEGV) remove a named temporary file of the output before the
+// process ends by that signal; signals that were ignored stay ignored.
+void remove_temp_file_on_signal();
 
-bool create_output(OutputFile& output, const std::string& name);
-// Takes standard output as the page's stream; fills `info` with what it designates.
-bool open_standard_output(OutputFile& output, const std::string& name, struct stat& info);
+// Follows `name` link by link to the file the page is for. A file that is not a regular one
+// (a device, a pipe, whatever a link of /proc designates) is opened here, to be written into.
+// False for a link that leads nowhere, a loop of links, and a directory.
+bool find_output(OutputFile& output, const std::string& name);
+// Makes the temporary file beside output.path; a direct output needs none.
+bool create_output(OutputFile& output);
+// Takes standard output as the page's stream.
+bool open_standard_output(OutputFile& output, const std::string& name);
 // Closes the file and gives it the output name; false, with nothing changed, on failure.
 bool commit_output(OutputFile& output);
 void discard_output(OutputFile& output);

@@ -2,6 +2,8 @@
 # The disk fills up while the page is written: a file-size limit (SIGXFSZ ignored, so that the
 # write fails with EFBIG), and, where one can be mounted, a small tmpfs (ENOSPC). The run must
 # say "Error: Unable to write faq.HTML", end with status 1 and leave the earlier page as it was.
+# With SIGXFSZ at its default the limit ends the run by that signal instead, and the earlier
+# page is left as it was just the same.
 source "$(dirname "$0")/lib.sh"
 
 # A FAQ of about SIZE bytes: numbered lines of text with links.
@@ -45,24 +47,37 @@ fi
 # A limit of 64 KiB: a page that fails at its final flush (smaller than the write buffer) and
 # one that fails in the middle of the run.
 for kind in "${OUTPUT_KINDS[@]}"; do
-    for size in 100000 3000000; do
-        (
-            failures=0
-            new_case "$kind: file-size limit, FAQ of $size bytes"
-            make_faq "$size" faq.txt
-            before=$(disk_state .)
+    for xfsz in ignored default; do
+        for size in 100000 3000000; do
             (
-                trap '' XFSZ
-                ulimit -f 64
-                if [ "$kind" = named ]; then
-                    export LD_PRELOAD=$NO_TMPFILE_LIB
+                failures=0
+                new_case "$kind: file-size limit, SIGXFSZ $xfsz, FAQ of $size bytes"
+                make_faq "$size" faq.txt
+                before=$(disk_state .)
+                (
+                    if [ "$xfsz" = ignored ]; then
+                        trap '' XFSZ
+                    else
+                        trap - XFSZ
+                    fi
+                    ulimit -f 64
+                    ulimit -c 0
+                    if [ "$kind" = named ]; then
+                        export LD_PRELOAD=$NO_TMPFILE_LIB
+                    fi
+                    exec "$DIGWEAVE" faq.txt >"$scratch/.stdout" 2>"$scratch/.stderr" </dev/null
+                )
+                status=$?
+                if [ "$xfsz" = ignored ]; then
+                    expect_write_failure "$before"
+                else
+                    expect_status $((128 + $(kill -l XFSZ)))
+                    expect_no_temp .
+                    expect_same_state "$before" .
                 fi
-                exec "$DIGWEAVE" faq.txt >"$scratch/.stdout" 2>"$scratch/.stderr" </dev/null
-            )
-            status=$?
-            expect_write_failure "$before"
-            exit $((failures != 0))
-        ) || failures=$((failures + 1))
+                exit $((failures != 0))
+            ) || failures=$((failures + 1))
+        done
     done
 done
 
