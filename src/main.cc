@@ -66,24 +66,27 @@ std::string config_name_of(const CommandLine& command) {
     return command.config_given ? command.config_name : std::string(DEFAULT_CONFIG_NAME);
 }
 
-std::string output_name_of(const CommandLine& command) {
-    return command.output_given ? command.output_name : derive_output_name(command.faq_name);
-}
-
 // True when messages written to the stream change none of `files`. A closed stream takes
 // none either: a file that the run opens would take its number.
-bool stream_is_safe(int fd, const std::vector<std::string>& files) {
+bool stream_is_safe(int fd, const std::vector<struct stat>& files) {
     struct stat stream {};
     if (::fstat(fd, &stream) != 0) {
         return false;
     }
-    for (const std::string& name : files) {
-        struct stat file {};
-        if (existing_file(name, file) && same_file(stream, file)) {
+    // Only a file can be changed by what is written to it: a terminal or a pipe that is also
+    // standard input is not.
+    for (const struct stat& file : files) {
+        if (S_ISREG(file.st_mode) && same_file(stream, file)) {
             return false;
         }
     }
     return true;
+}
+
+// What `name` designates, for the FAQ standard input; false when it designates nothing.
+bool designated(std::string_view name, bool standard_input, struct stat& info) {
+    return standard_input ? ::fstat(STDIN_FILENO, &info) == 0
+                          : existing_file(std::string(name), info);
 }
 
 // Messages go to standard output, or to standard error while the page takes standard output.
@@ -91,11 +94,17 @@ bool stream_is_safe(int fd, const std::vector<std::string>& files) {
 // nothing: they go to the other stream if that one is safe, else nowhere.
 Console choose_console(const CommandLine& command) {
     bool page_to_stdout = page_to_standard_output(command);
-    std::vector<std::string> files;
+    std::vector<struct stat> files;
     if (command.action == CommandAction::Convert) {
-        files = {command.faq_name, config_name_of(command)};
-        if (!page_to_stdout) {
-            files.push_back(output_name_of(command));
+        struct stat info {};
+        if (designated(command.faq_name, command.faq_name == STANDARD_INPUT_NAME, info)) {
+            files.push_back(info);
+        }
+        if (designated(config_name_of(command), false, info)) {
+            files.push_back(info);
+        }
+        if (!page_to_stdout && designated(output_name_of(command), false, info)) {
+            files.push_back(info);
         }
     }
     std::FILE* out = !page_to_stdout && stream_is_safe(STDOUT_FILENO, files) ? stdout : nullptr;
