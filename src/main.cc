@@ -66,17 +66,21 @@ std::string config_name_of(const CommandLine& command) {
     return command.config_given ? command.config_name : std::string(DEFAULT_CONFIG_NAME);
 }
 
-// True when messages written to the stream change none of `files`. A closed stream takes
-// none either: a file that the run opens would take its number.
-bool stream_is_safe(int fd, const std::vector<struct stat>& files) {
+// True when messages written to the stream change none of the `inputs` and do not go into
+// the page (`output`, when it exists). A closed stream takes none either: a file that the run
+// opens would take its number.
+bool stream_is_safe(int fd, const std::vector<struct stat>& inputs, const struct stat* output) {
     struct stat stream {};
     if (::fstat(fd, &stream) != 0) {
         return false;
     }
+    if (output != nullptr && same_file(stream, *output)) {
+        return false;
+    }
     // Only a file can be changed by what is written to it: a terminal or a pipe that is also
     // standard input is not.
-    for (const struct stat& file : files) {
-        if (S_ISREG(file.st_mode) && same_file(stream, file)) {
+    for (const struct stat& input : inputs) {
+        if (S_ISREG(input.st_mode) && same_file(stream, input)) {
             return false;
         }
     }
@@ -94,21 +98,23 @@ bool designated(std::string_view name, bool standard_input, struct stat& info) {
 // nothing: they go to the other stream if that one is safe, else nowhere.
 Console choose_console(const CommandLine& command) {
     bool page_to_stdout = page_to_standard_output(command);
-    std::vector<struct stat> files;
+    std::vector<struct stat> inputs;
+    struct stat output {};
+    bool output_known = false;
     if (command.action == CommandAction::Convert) {
         struct stat info {};
         if (designated(command.faq_name, command.faq_name == STANDARD_INPUT_NAME, info)) {
-            files.push_back(info);
+            inputs.push_back(info);
         }
         if (designated(config_name_of(command), false, info)) {
-            files.push_back(info);
+            inputs.push_back(info);
         }
-        if (!page_to_stdout && designated(output_name_of(command), false, info)) {
-            files.push_back(info);
-        }
+        output_known = !page_to_stdout && designated(output_name_of(command), false, output);
     }
-    std::FILE* out = !page_to_stdout && stream_is_safe(STDOUT_FILENO, files) ? stdout : nullptr;
-    std::FILE* err = stream_is_safe(STDERR_FILENO, files) ? stderr : nullptr;
+    const struct stat* page = output_known ? &output : nullptr;
+    std::FILE* out =
+        !page_to_stdout && stream_is_safe(STDOUT_FILENO, inputs, page) ? stdout : nullptr;
+    std::FILE* err = stream_is_safe(STDERR_FILENO, inputs, page) ? stderr : nullptr;
     Console console;
     console.messages = out != nullptr ? out : err;
     console.report = err != nullptr ? err : out;
