@@ -9,12 +9,13 @@
 namespace digweave {
 
 RunOutcome run_conversion(LineReader& config, LineReader& faq, Writer& out, const PageNames& names,
-                          SectionStats& stats, Settings& settings) {
+                          RunNotes& notes, Settings& settings) {
+    SectionStats& stats = notes.stats;
     std::string line;
     std::string scratch;  // the inline rewrites' working space, reused line to line
 
     settings = Settings{};
-    read_config(config, line, settings);
+    read_config(config, line, settings, notes.config);
     if (config.failed) {
         return RunOutcome::ConfigReadFailed;
     }
@@ -55,7 +56,10 @@ RunOutcome convert_in_memory(std::string_view config_text, std::string_view faq_
     open_memory_reader(faq, faq_text, read_bytes);
     Writer out;
     open_string_writer(out, page);
-    return run_conversion(config, faq, out, names, stats, settings);
+    RunNotes notes;
+    RunOutcome outcome = run_conversion(config, faq, out, names, notes, settings);
+    stats = notes.stats;
+    return outcome;
 }
 
 }  // namespace digweave

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "config/config_reader.h"
 #include "config/settings.h"
 #include "faq/page_frame.h"
 #include "faq/stats.h"
@@ -16,11 +17,17 @@ namespace digweave {
 
 enum class RunOutcome { Done, ConfigReadFailed, FaqReadFailed, WriteFailed };
 
+// What a conversion saw, for the messages and the -v report.
+struct RunNotes {
+    ConfigNotes config;
+    SectionStats stats;
+};
+
 // Reads the configuration into `settings`, makes every pass over the FAQ and writes the
 // whole page to `out`, flushed. Prints nothing: the outcome says which file, if any,
-// failed, and `stats` what the passes saw of the FAQ.
+// failed, and `notes` what the passes saw of the configuration and the FAQ.
 RunOutcome run_conversion(LineReader& config, LineReader& faq, Writer& out, const PageNames& names,
-                          SectionStats& stats, Settings& settings);
+                          RunNotes& notes, Settings& settings);
 
 // A whole conversion from texts in memory into `page`, for tests and fuzzers; the FAQ is
 // read `read_bytes` at a time, so that a test can put read-buffer ends anywhere.

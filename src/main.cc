@@ -198,9 +198,13 @@ int convert_main(int argc, char** argv, Console& console) {
     open_reader(faq, faq_file.fd);
     Writer out;
     open_writer(out, output.file.fd);
-    SectionStats stats;
+    RunNotes notes;
     Settings settings;
-    switch (run_conversion(config, faq, out, names, stats, settings)) {
+    RunOutcome outcome = run_conversion(config, faq, out, names, notes, settings);
+    if (outcome != RunOutcome::ConfigReadFailed) {
+        print(console.report, config_warnings(config_name, notes.config));
+    }
+    switch (outcome) {
         case RunOutcome::ConfigReadFailed:
             return fail(console, "read", config_name);
         case RunOutcome::FaqReadFailed:
@@ -218,7 +222,7 @@ int convert_main(int argc, char** argv, Console& console) {
 
     // What the passes found, for whoever tunes the configuration.
     if (command.verbose) {
-        print(console.report, verbose_report(command.faq_name, stats, settings));
+        print(console.report, verbose_report(command.faq_name, notes.stats, settings));
     }
     return EXIT_DONE;
 }

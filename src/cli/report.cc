@@ -143,4 +143,19 @@ std::string verbose_report(std::string_view faq_name, const SectionStats& stats,
     return report.text;
 }
 
+std::string config_warnings(std::string_view config_name, const ConfigNotes& notes) {
+    std::string text;
+    if (notes.keyword_lines == 0) {
+        text += "warning: " + std::string(config_name) + " holds no keyword\n";
+    }
+    for (const TextAfterKeyword& note : notes.texts_after_keywords) {
+        text += "warning: " + std::string(config_name) + ", line " +
+                std::to_string(note.line_number) + ": " + quoted(note.line) + ": " +
+                std::string(note.keyword) +
+                " takes its value from the line below it, as that line stands; the rest of this "
+                "line is ignored\n";
+    }
+    return text;
+}
+
 }  // namespace digweave

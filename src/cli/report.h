@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "config/config_reader.h"
 #include "config/settings.h"
 #include "faq/stats.h"
 
@@ -14,5 +15,10 @@ namespace digweave {
 // parallel can be told apart.
 std::string verbose_report(std::string_view faq_name, const SectionStats& stats,
                            const Settings& settings);
+
+// Warnings on the configuration `config_name` that are printed after every run: one that holds
+// no keyword at all (most often a second FAQ named where the configuration should be), and
+// keyword lines whose value the user wrote on the keyword's own line.
+std::string config_warnings(std::string_view config_name, const ConfigNotes& notes);
 
 }  // namespace digweave

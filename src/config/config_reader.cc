@@ -74,37 +74,46 @@ constexpr KeywordRow KEYWORDS[] = {
 };
 
 // A value line is taken as it stands but for its newline; a value line that the file does
-// not have leaves the field as it was.
-void read_value(LineReader& config, std::string& line, OptionalText& field) {
-    if (read_line(config, line)) {
-        strip_newline(line);
-        field = line;
+// not have leaves the field as it was. Returns the lines read: 1 or 0.
+std::size_t read_value(LineReader& config, std::string& line, OptionalText& field) {
+    if (!read_line(config, line)) {
+        return 0;
     }
+    strip_newline(line);
+    field = line;
+    return 1;
 }
 
-void apply_keyword(const KeywordRow& row, LineReader& config, std::string& line,
-                   Settings& settings) {
+// Applies the keyword's row, reading its value lines; returns how many it read.
+std::size_t apply_keyword(const KeywordRow& row, LineReader& config, std::string& line,
+                          Settings& settings) {
     switch (row.kind) {
         case KeywordKind::Mode:
             settings.*row.mode = row.mode_value;
-            break;
+            return 0;
         case KeywordKind::Flag:
             settings.*row.flag = true;
-            break;
+            return 0;
         case KeywordKind::Text:
-            read_value(config, line, settings.*row.text);
-            break;
-        case KeywordKind::Pair:
-            read_value(config, line, (settings.*row.pair).first);
-            read_value(config, line, (settings.*row.pair).second);
-            break;
+            return read_value(config, line, settings.*row.text);
+        case KeywordKind::Pair: {
+            std::size_t read = read_value(config, line, (settings.*row.pair).first);
+            return read + read_value(config, line, (settings.*row.pair).second);
+        }
     }
+    return 0;
+}
+
+constexpr bool takes_values(KeywordKind kind) {
+    return kind == KeywordKind::Text || kind == KeywordKind::Pair;
 }
 
 }  // namespace
 
-void read_config(LineReader& config, std::string& line, Settings& settings) {
+void read_config(LineReader& config, std::string& line, Settings& settings, ConfigNotes& notes) {
+    std::size_t line_number = 0;
     while (read_line(config, line)) {
+        ++line_number;
         strip_newline(line);
         if (!line.empty() && line[0] == '#') {
             continue;
@@ -112,9 +121,14 @@ void read_config(LineReader& config, std::string& line, Settings& settings) {
         const KeywordRow* row =
             std::find_if(std::begin(KEYWORDS), std::end(KEYWORDS),
                          [&line](const KeywordRow& r) { return has_prefix_nocase(line, r.name); });
-        if (row != std::end(KEYWORDS)) {
-            apply_keyword(*row, config, line, settings);
+        if (row == std::end(KEYWORDS)) {
+            continue;
         }
+        ++notes.keyword_lines;
+        if (takes_values(row->kind) && !is_blank(std::string_view(line).substr(row->name.size()))) {
+            notes.texts_after_keywords.push_back(TextAfterKeyword{line_number, line, row->name});
+        }
+        line_number += apply_keyword(*row, config, line, settings);
     }
 }
 

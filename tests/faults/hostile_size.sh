@@ -12,16 +12,23 @@ random_bytes $((50 * MIB)) random-faq >"$scratch/random-faq.txt"
 random_bytes $((50 * MIB)) random-config >"$scratch/random.cfg"
 printf '%s' "$FAQ_TEXT" >"$scratch/fixture.txt"
 # name | configuration | FAQ
+# name | configuration | FAQ | the warning expected on standard error (random bytes hold no
+# keyword line)
 RANDOM_RUNS=(
-    "random FAQ, all.cfg|all.cfg|random-faq.txt"
-    "random FAQ, body.cfg|body.cfg|random-faq.txt"
-    "random configuration|random.cfg|fixture.txt"
-    "random configuration and FAQ|random.cfg|random-faq.txt"
+    "random FAQ, all.cfg|all.cfg|random-faq.txt|"
+    "random FAQ, body.cfg|body.cfg|random-faq.txt|"
+    "random configuration|random.cfg|fixture.txt|warning: digweave.cfg holds no keyword"
+    "random configuration and FAQ|random.cfg|random-faq.txt|warning: digweave.cfg holds no keyword"
 )
 for row in "${RANDOM_RUNS[@]}"; do
-    IFS='|' read -r name config faq <<<"$row"
+    IFS='|' read -r name config faq warning <<<"$row"
     prepare "$name" "$scratch/$config" "$scratch/$faq"
     timed_run 600 "$DIGWEAVE" faq.txt
+    if [ -n "$warning" ]; then
+        cmp -s "$scratch/.stderr" <(printf '%s\n' "$warning") ||
+            fail "stderr is $(head -c 300 "$scratch/.stderr"), expected '$warning'"
+        : >"$scratch/.stderr"
+    fi
     expect_converted
     expect_anchored_links "$page"
     echo "measure [$name]: $cpu s of CPU, peak $peak_kib KiB"

@@ -3,18 +3,65 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace digweave;
 
 namespace {
 
-Settings read_settings(const std::string& text) {
+Settings read_settings(const std::string& text, ConfigNotes* notes_out = nullptr) {
     LineReader reader;
     open_memory_reader(reader, text);
     std::string line;
     Settings settings;
-    read_config(reader, line, settings);
+    ConfigNotes notes;
+    read_config(reader, line, settings, notes);
+    if (notes_out != nullptr) {
+        *notes_out = notes;
+    }
     return settings;
+}
+
+// What the reader notes for the warnings printed after a run: no keyword at all, and a value
+// written on its keyword's own line (the value is the line below all the same).
+TEST(ConfigReader, NotesWhatAUserMayNotHaveMeant) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t keyword_lines;
+        std::vector<std::size_t> noted_lines;
+    };
+    const Case cases[] = {
+        {"empty", "", 0, {}},
+        {"comments and text only (a FAQ named as the configuration)",
+         "# c\nSubject: a FAQ\nText.\n",
+         0,
+         {}},
+        {"a keyword", "LINK_URL\n", 1, {}},
+        {"words after a keyword without values are no value", "LINK_TOC yes\n", 1, {}},
+        {"a title on the keyword's line", "FAQ_TITLE My FAQ\nreal title\n", 1, {1}},
+        {"a pair's value on its keyword's line, line numbers counting value lines",
+         "# x\nBODY_HTML\n<PRE>\n</PRE>\nRULE ===\n===\n<HR>\n",
+         2,
+         {5}},
+        {"blanks and tabs after a keyword are nothing", "FAQ_TITLE \t\nt\n", 1, {}},
+        {"a value line that spells a keyword with text is a value", "FAQ_TITLE\nRULE x\n", 1, {}},
+    };
+    for (const Case& c : cases) {
+        ConfigNotes notes;
+        read_settings(c.text, &notes);
+        EXPECT_EQ(notes.keyword_lines, c.keyword_lines) << c.name;
+        std::vector<std::size_t> noted;
+        for (const TextAfterKeyword& note : notes.texts_after_keywords) {
+            noted.push_back(note.line_number);
+        }
+        EXPECT_EQ(noted, c.noted_lines) << c.name;
+    }
+    ConfigNotes notes;
+    EXPECT_EQ(read_settings("FAQ_TITLE My FAQ\nreal title\n", &notes).faq_title, "real title");
+    ASSERT_EQ(notes.texts_after_keywords.size(), 1U);
+    EXPECT_EQ(notes.texts_after_keywords[0].line, "FAQ_TITLE My FAQ");
+    EXPECT_EQ(notes.texts_after_keywords[0].keyword, "FAQ_TITLE");
 }
 
 TEST(ConfigReader, EmptyFileKeepsDefaults) {
