@@ -8,6 +8,17 @@
 
 namespace digweave {
 
+// Appends `text` with every "&" written "&amp;": a link's address and text are HTML, and of
+// the bytes a link can hold only the "&" of a URL would be read as markup.
+inline void append_link_text(std::string& out, std::string_view text) {
+    for (std::size_t amp = text.find('&'); amp != std::string_view::npos; amp = text.find('&')) {
+        out.append(text.substr(0, amp));
+        out.append("&amp;");
+        text.remove_prefix(amp + 1);
+    }
+    out.append(text);
+}
+
 // Appends to `out` the bytes of `line` from `copied` up to `begin`, then a link whose text,
 // and whose target behind `target_prefix`, are the bytes from `begin` up to `end`.
 inline void append_link(std::string& out, std::string_view line, std::size_t copied,
@@ -16,9 +27,9 @@ inline void append_link(std::string& out, std::string_view line, std::size_t cop
     out.append(line, copied, begin - copied);
     out.append("<A HREF=\"");
     out.append(target_prefix);
-    out.append(text);
+    append_link_text(out, text);
     out.append("\">");
-    out.append(text);
+    append_link_text(out, text);
     out.append("</A>");
 }
 

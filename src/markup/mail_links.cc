@@ -12,12 +12,12 @@ namespace {
 
 // The bytes an address may hold in front of its at sign.
 constexpr bool is_local_char(unsigned char c) {
-    return is_letter_or_digit(c) || c == '%' || c == '.' || c == '_' || c == '-';
+    return is_letter_or_digit(c) || c == '%' || c == '.' || c == '_' || c == '-' || c == '+';
 }
 
 // The bytes an address may hold behind its at sign.
 constexpr bool is_domain_char(unsigned char c) {
-    return is_letter_or_digit(c) || c == '.';
+    return is_letter_or_digit(c) || c == '.' || c == '-';
 }
 
 }  // namespace
@@ -37,8 +37,12 @@ void link_mail_addresses(std::string& line, std::string& scratch) {
         while (run_end < text.size() && is_domain_char(static_cast<unsigned char>(text[run_end]))) {
             ++run_end;
         }
-        // A single period behind an address ends the sentence, not the address.
-        std::size_t end = (text[run_end - 1] == '.') ? run_end - 1 : run_end;
+        // Periods and hyphens behind an address end the sentence or stand for a dash; no
+        // domain ends in one.
+        std::size_t end = run_end;
+        while (end > at + 1 && (text[end - 1] == '.' || text[end - 1] == '-')) {
+            --end;
+        }
         bool has_dot = std::memchr(text.data() + first, '.', end - first) != nullptr;
         if (is_letter_or_digit(static_cast<unsigned char>(text[first])) && has_dot) {
             if (!linked) {

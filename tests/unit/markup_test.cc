@@ -107,7 +107,6 @@ TEST(LinkMailAddresses, LinksAddressesThatPassTheTest) {
         {"'joe@example.com'", R"('<A HREF="mailto:joe@example.com">joe@example.com</A>')"},
         {"Write to joe@example.com.",
          R"(Write to <A HREF="mailto:joe@example.com">joe@example.com</A>.)"},
-        {"joe@example.com..", R"(<A HREF="mailto:joe@example.com.">joe@example.com.</A>.)"},
         {"joe.bloggs@localhost",
          R"(<A HREF="mailto:joe.bloggs@localhost">joe.bloggs@localhost</A>)"},
         {"my_name%x-y@host.net",
@@ -181,6 +180,31 @@ TEST(LinkMailAddresses, ResumesThreeBytesPastTheNextSlash) {
     }
 }
 
+// A "+" belongs to the local part, a "-" to the domain; the periods and hyphens at the end of
+// the domain stay outside the link.
+TEST(LinkMailAddresses, TakesWholeAddresses) {
+    const Case cases[] = {
+        {"x@CIPVAX.BIOLAN.UNI-KOELN.DE", mail_link("x@CIPVAX.BIOLAN.UNI-KOELN.DE")},
+        {"help+faq@example.net", mail_link("help+faq@example.net")},
+        {"<wohler at newt.com> or <wohler@newt.com>",
+         "<wohler at newt.com> or <" + mail_link("wohler@newt.com") + ">"},
+        {"joe@example.com..", mail_link("joe@example.com") + ".."},
+        {"joe@example-b.com--", mail_link("joe@example-b.com") + "--"},
+        {"joe@example.com.-.-!", mail_link("joe@example.com") + ".-.-!"},
+        {"joe@a-.b", mail_link("joe@a-.b")},
+        // Nothing of the domain is left: the address ends with its at sign.
+        {"joe.b@-.", mail_link("joe.b@") + "-."},
+        // The search resumes right behind the link, so "+e" begins the next candidate.
+        {"a+b@c.d+e@f.g", mail_link("a+b@c.d") + "+e@f.g"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(mailed(c.line), c.expected) << c.line;
+    }
+    for (const std::string line : {"+joe@example.com", "joe@-", "joe@b-c", "joe@-.-"}) {
+        EXPECT_EQ(mailed(line), line) << "fails the test";
+    }
+}
+
 TEST(LinkUrls, LinksEverySeparator) {
     const std::string long_url = "http://example.com/" + std::string(300, 'p');
     const std::string long_scheme = std::string(300, 'w') + "http://x";
@@ -194,12 +218,8 @@ TEST(LinkUrls, LinksEverySeparator) {
         {"svn+ssh://host/r", R"(svn+<A HREF="ssh://host/r">ssh://host/r</A>)"},
         {"x-http://a", R"(x-<A HREF="http://a">http://a</A>)"},
         {"2ftp://a", R"(2<A HREF="ftp://a">ftp://a</A>)"},
-        {"Go to http://a.b/.", R"(Go to <A HREF="http://a.b/.">http://a.b/.</A>)"},
-        {"http://a.b:", R"(<A HREF="http://a.b:">http://a.b:</A>)"},
         {R"((http://a.b/), <http://c.d>, "http://e.f")",
          R"((<A HREF="http://a.b/">http://a.b/</A>), <<A HREF="http://c.d">http://c.d</A>>, "<A HREF="http://e.f">http://e.f</A>")"},
-        {"http://a.b/s?q=1&r=2", R"(<A HREF="http://a.b/s">http://a.b/s</A>?q=1&r=2)"},
-        {"http://a.b/x#top;y", R"(<A HREF="http://a.b/x">http://a.b/x</A>#top;y)"},
         {"http://a.b/go/http://c.d/",
          R"(<A HREF="http://a.b/go/http://c.d/">http://a.b/go/http://c.d/</A>)"},
         {"http://a.b and ftp://c.d",
@@ -217,6 +237,66 @@ TEST(LinkUrls, LinksEverySeparator) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(urled(c.line), c.expected) << c.line;
+    }
+}
+
+// A URL holds its query and its fragment; the punctuation at its end, and a ")" that nothing
+// behind the separator opened, stay outside the link, one by one while one is there.
+TEST(LinkUrls, TakesWholeUrls) {
+    const Case cases[] = {
+        {"see https://lists.example.org/mail/?group=nmh.",
+         "see " + url_link("https://lists.example.org/mail/?group=nmh") + "."},
+        {"http://a.b/x#top;y", url_link("http://a.b/x#top;y")},
+        {"http://a.b/s?q=1&r=2",
+         R"(<A HREF="http://a.b/s?q=1&amp;r=2">http://a.b/s?q=1&amp;r=2</A>)"},
+        {"http://a.b/s?x=&amp;",
+         R"(<A HREF="http://a.b/s?x=&amp;amp">http://a.b/s?x=&amp;amp</A>;)"},
+        {"http://a.b/~u/c++,d=e%20f", url_link("http://a.b/~u/c++,d=e%20f")},
+        {"Go to http://a.b/.", "Go to " + url_link("http://a.b/") + "."},
+        {"http://a.b:", url_link("http://a.b") + ":"},
+        {"http://a.b/x.,;:?", url_link("http://a.b/x") + ".,;:?"},
+        {"(see http://a.b/x)", "(see " + url_link("http://a.b/x") + ")"},
+        {"http://a.b/Foo_(bar)", url_link("http://a.b/Foo_(bar)")},
+        {"(http://a.b/Foo_(bar)).", "(" + url_link("http://a.b/Foo_(bar)") + ")."},
+        {"http://a.b/x?)", url_link("http://a.b/x") + "?)"},
+        {"http://a.b/x).)", url_link("http://a.b/x") + ").)"},
+        {"http://a.b/(x", url_link("http://a.b/(x")},
+        // A "(" in front of the separator opens nothing behind it.
+        {"(http://a.b)", "(" + url_link("http://a.b") + ")"},
+        {"http://a.b), and ftp://c.d.",
+         url_link("http://a.b") + "), and " + url_link("ftp://c.d") + "."},
+        // Never shorter than the separator.
+        {"http://.", url_link("http://") + "."},
+        {"http://?:)", url_link("http://") + "?:)"},
+        {"://...", url_link("://") + "..."},
+        // Each "://" in the run still belongs to the first link.
+        {"http://a.b/?u=http://c.d/,", url_link("http://a.b/?u=http://c.d/") + ","},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(urled(c.line), c.expected) << c.line;
+    }
+}
+
+// A scheme that runs a script or shows inline data is not linked; the search goes on right
+// behind it.
+TEST(LinkUrls, RefusesScriptAndDataSchemes) {
+    const Case cases[] = {
+        {"javascript://%0Aalert(1)", ""},
+        {"JavaScript://x", ""},
+        {"vbscript://x", ""},
+        {"VBScript://x", ""},
+        {"data://x", ""},
+        {"DATA://text/html,x", ""},
+        {"1javascript://x", ""},
+        {"javascript://a.http://b/", ""},
+        {"javascript://a then http://b", "javascript://a then " + url_link("http://b")},
+        {"http://a data://b ftp://c", url_link("http://a") + " data://b " + url_link("ftp://c")},
+        {"xjavascript://x", url_link("xjavascript://x")},
+        {"datas://x", url_link("datas://x")},
+        {"java script://x", "java " + url_link("script://x")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(urled(c.line), c.expected.empty() ? c.line : c.expected) << c.line;
     }
 }
 
