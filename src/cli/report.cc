@@ -114,6 +114,16 @@ std::string verbose_report(std::string_view faq_name, const SectionStats& stats,
                         " no anchor, since only USE_DIGEST makes subject headings, and so no "
                         "table-of-contents link");
     }
+    if (stats.high_bytes.seen && !declares_charset(settings)) {
+        add(report,
+            std::string("warning: the FAQ holds bytes of 128 and above") +
+                (stats.high_bytes.utf8 ? "" : " that are not UTF-8") +
+                ", and the page declares no character set, so browsers may show them "
+                "as other characters: CHARSET declares it, with the value line " +
+                (stats.high_bytes.utf8 ? "utf-8"
+                                       : "of the FAQ's single-byte set, such as windows-1252,") +
+                " below it");
+    }
     if (settings.use_digest && stats.subject_lines == 0) {
         add(report,
             "warning: USE_DIGEST is set, but no subject line was recognised (one that begins "

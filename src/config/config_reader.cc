@@ -61,6 +61,7 @@ constexpr KeywordRow KEYWORDS[] = {
     flag_row("LINK_MAILTO", &S::link_mailto),
     flag_row("LINK_URL", &S::link_url),
     text_row("FAQ_TITLE", &S::faq_title),
+    text_row("CHARSET", &S::charset),
     pair_row("USENET_HEADER_HTML", &S::usenet_header_html),
     pair_row("ANSWER_HEADER_HTML", &S::answer_header_html),
     pair_row("PREAMBLE_HTML", &S::preamble_html),

@@ -29,6 +29,7 @@ struct Settings {
     bool link_mailto = false;
     bool link_url = false;
     OptionalText faq_title;
+    OptionalText charset;  // the page's character set, declared in its head
     OptionalText digest_icon;
     StringPair pre_bullet;
     StringPair bullet;
@@ -40,6 +41,11 @@ struct Settings {
     StringPair rule;
     StringPair pre_rule;
 };
+
+// True when the page's head declares its character set: an empty value declares none.
+inline bool declares_charset(const Settings& settings) {
+    return settings.charset && !settings.charset->empty();
+}
 
 // An absent replacement (a configuration that ended between two value lines) acts as empty.
 inline std::string_view text_or_empty(const OptionalText& text) {

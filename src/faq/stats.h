@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "text/high_bytes.h"
+
 namespace digweave {
 
 struct HeaderBlockStats {
@@ -27,6 +29,9 @@ struct SectionStats {
     std::size_t subjects_without_anchor = 0;
     std::size_t separators = 0;
     bool end_of_digest_found = false;
+    // The bytes of 128 and above of the lines that the page's passes read, when the page
+    // declares no character set; else none seen.
+    HighBytes high_bytes;
 };
 
 }  // namespace digweave

@@ -66,6 +66,8 @@ TEST(ConfigReader, ValueLinesAreTakenAsTheyStand) {
     EXPECT_FALSE(s.link_toc);
     EXPECT_FALSE(s.link_url);
     EXPECT_EQ(s.digest_icon, "#icon");
+    EXPECT_EQ(read_settings("CHARSET\n utf-8\n").charset, " utf-8");
+    EXPECT_FALSE(read_settings("CHARSET\n").charset.has_value());
     EXPECT_EQ(s.bullet.first, "");
     EXPECT_EQ(s.bullet.second, "<LI>");
 }

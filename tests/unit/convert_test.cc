@@ -35,6 +35,8 @@ void expect_same_at_every_read_size(const std::string& config, const std::string
         EXPECT_EQ(cut.stats.subjects_without_anchor, whole.stats.subjects_without_anchor) << where;
         EXPECT_EQ(cut.stats.separators, whole.stats.separators) << where;
         EXPECT_EQ(cut.stats.end_of_digest_found, whole.stats.end_of_digest_found) << where;
+        EXPECT_EQ(cut.stats.high_bytes.seen, whole.stats.high_bytes.seen) << where;
+        EXPECT_EQ(cut.stats.high_bytes.utf8, whole.stats.high_bytes.utf8) << where;
     }
 }
 
@@ -82,6 +84,10 @@ TEST(Convert, SamePageWhereverTheReadBufferEnds) {
              SEPARATOR + "\nSubject: Two\n"},
         {"the preamble's end line right after the headers", EVERYTHING,
          "Subject: s\n\n" + END_LINE + "\nSubject: One\n"},
+        {"UTF-8 of two, three and four bytes, and a Latin-1 byte behind the end of the digest",
+         EVERYTHING,
+         head + "Subject: caf\xc3\xa9\n\xe2\x80\x94 \xf0\x9f\x98\x80\nEnd Of X\n*******\n\xe9\n"},
+        {"a Latin-1 byte after UTF-8", EVERYTHING, head + "Subject: caf\xc3\xa9\ntext\ncaf\xe9\n"},
     };
     for (const Case& c : cases) {
         expect_same_at_every_read_size(c.config, c.faq, c.what);

@@ -80,6 +80,22 @@ TEST(VerboseReport, WarningsForTheCommonMistakes) {
          "USE_DIGEST is set, but no subject line was recognised"},
         {"USE_DIGEST, subject with a TAB", "USE_DIGEST\n", "Subject:\tOne\n",
          "no subject line was recognised"},
+        {"UTF-8 text", "", "caf\xc3\xa9\n",
+         "the FAQ holds bytes of 128 and above, and the page declares no character set, so "
+         "browsers may show them as other characters: CHARSET declares it, with the value "
+         "line utf-8 below it"},
+        {"Latin-1 text", "", "caf\xc3\xa9, caf\xe9\n",
+         "the FAQ holds bytes of 128 and above that are not UTF-8, and the page declares no "
+         "character set, so browsers may show them as other characters: CHARSET declares it, "
+         "with the value line of the FAQ's single-byte set, such as windows-1252, below it"},
+        {"UTF-8 text, CHARSET set", "CHARSET\nutf-8\n", "caf\xc3\xa9\n", ""},
+        {"Latin-1 text, CHARSET set", "CHARSET\nwindows-1252\n", "caf\xe9\n", ""},
+        {"UTF-8 text, CHARSET empty", "CHARSET\n\n", "caf\xc3\xa9\n", "value line utf-8"},
+        {"in a header block left out", "IGNORE_USENET_HEADERS\n", "From: caf\xe9\n\ntext\n",
+         "not UTF-8"},
+        {"in the end of the digest", "", "End Of caf\xc3\xa9\n*******\n", "value line utf-8"},
+        {"behind the end of the digest, which only the pass before the page reads",
+         "INCLUDE_PREAMBLE\nLINK_TOC\n", END_LINE + "End Of X\n*******\ncaf\xe9\n", ""},
     };
     for (const WarningCase& c : cases) {
         std::string report = report_of(c.config, c.faq);
