@@ -32,14 +32,14 @@ RunOutcome run_conversion(LineReader& config, LineReader& faq, Writer& out, cons
         return RunOutcome::FaqReadFailed;
     }
     // Whether the FAQ's bytes of 128 and above are UTF-8, for a page that does not say.
-    if (!declares_charset(settings)) {
+    if (stats.byte_counts && !declares_charset(settings)) {
         faq.high_bytes = &stats.high_bytes;
     }
     write_header_blocks(faq, line, scratch, out, settings, stats);
     write_preamble(faq, line, scratch, out, settings, subjects, stats);
     BodyEnd body_end = write_digest_body(faq, line, scratch, out, settings, subjects, stats);
     end_byte_scan(faq);
-    write_trailer(out, settings, body_end);
+    write_trailer(out, settings, body_end, stats);
     write_page_end(out);
 
     if (faq.failed) {

@@ -139,6 +139,7 @@ static int convert_main(int argc, char** argv) {
     Writer out;
     open_writer(out, output.file.fd);
     SectionStats stats;
+    stats.byte_counts = command.verbose;
     Settings settings;
     switch (run_conversion(config, faq, out, names, stats, settings)) {
         case RunOutcome::ConfigReadFailed:

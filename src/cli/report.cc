@@ -114,6 +114,11 @@ std::string verbose_report(std::string_view faq_name, const SectionStats& stats,
                         " no anchor, since only USE_DIGEST makes subject headings, and so no "
                         "table-of-contents link");
     }
+    if (!settings.escape_text && stats.markup_lines > 0) {
+        add(report, "warning: " + count_of(stats.markup_lines, "line holds", "lines hold") +
+                        " \"<\", \">\" or \"&\", which browsers take as markup: ESCAPE_TEXT "
+                        "shows them as text");
+    }
     if (stats.high_bytes.seen && !declares_charset(settings)) {
         add(report,
             std::string("warning: the FAQ holds bytes of 128 and above") +

@@ -60,6 +60,7 @@ constexpr KeywordRow KEYWORDS[] = {
     pair_row("BULLET", &S::bullet),
     flag_row("LINK_MAILTO", &S::link_mailto),
     flag_row("LINK_URL", &S::link_url),
+    flag_row("ESCAPE_TEXT", &S::escape_text),
     text_row("FAQ_TITLE", &S::faq_title),
     text_row("CHARSET", &S::charset),
     pair_row("USENET_HEADER_HTML", &S::usenet_header_html),

@@ -28,6 +28,7 @@ struct Settings {
     bool use_digest = false;
     bool link_mailto = false;
     bool link_url = false;
+    bool escape_text = false;  // the FAQ's "&", "<" and ">" reach the page as text
     OptionalText faq_title;
     OptionalText charset;  // the page's character set, declared in its head
     OptionalText digest_icon;

@@ -22,11 +22,10 @@ constexpr bool is_domain_char(unsigned char c) {
 
 }  // namespace
 
-void link_mail_addresses(std::string& line, std::string& scratch) {
+void link_mail_addresses(std::string& line, std::string& scratch, LineOrigin* origin) {
     std::string_view text = line;
     std::size_t search_from = 0;  // nothing before it is looked at again
-    std::size_t copied = 0;       // the bytes of `text` before it are in `scratch` already
-    bool linked = false;
+    LinkRewrite rewrite{scratch, origin};
     for (std::size_t at = text.find('@'); at != std::string_view::npos;
          at = text.find('@', search_from)) {
         std::size_t first = at;
@@ -45,12 +44,7 @@ void link_mail_addresses(std::string& line, std::string& scratch) {
         }
         bool has_dot = std::memchr(text.data() + first, '.', end - first) != nullptr;
         if (is_letter_or_digit(static_cast<unsigned char>(text[first])) && has_dot) {
-            if (!linked) {
-                scratch.clear();
-                linked = true;
-            }
-            append_link(scratch, text, copied, first, end, "mailto:");
-            copied = end;
+            append_link(rewrite, text, first, end, "mailto:");
             // The search goes on right behind the "</A>" just written.
             search_from = end;
             continue;
@@ -63,9 +57,7 @@ void link_mail_addresses(std::string& line, std::string& scratch) {
         }
         search_from = slash + 3;
     }
-    if (linked) {
-        finish_rewrite(line, scratch, copied);
-    }
+    finish_rewrite(line, rewrite);
 }
 
 }  // namespace digweave

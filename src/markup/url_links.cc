@@ -92,15 +92,14 @@ bool is_refused_scheme(std::string_view scheme) {
 
 }  // namespace
 
-void link_urls(std::string& line, std::string& scratch) {
+void link_urls(std::string& line, std::string& scratch, LineOrigin* origin) {
     std::string_view text = line;
     std::size_t separator = find_separator(text, 0);
     if (separator == std::string_view::npos) {
         return;
     }
-    std::size_t copied = 0;       // the bytes of `text` before it are in `scratch` already
     std::size_t search_from = 0;  // the scheme reaches back no further
-    bool linked = false;
+    LinkRewrite rewrite{scratch, origin};
     while (separator != std::string_view::npos) {
         std::size_t first = separator;
         while (first > search_from && is_letter(static_cast<unsigned char>(text[first - 1]))) {
@@ -112,19 +111,12 @@ void link_urls(std::string& line, std::string& scratch) {
         }
         end = url_end(text, separator, end);
         if (!is_refused_scheme(text.substr(first, separator - first))) {
-            if (!linked) {
-                scratch.clear();
-                linked = true;
-            }
-            append_link(scratch, text, copied, first, end, "");
-            copied = end;
+            append_link(rewrite, text, first, end, "");
         }
         search_from = end;
         separator = find_separator(text, end);
     }
-    if (linked) {
-        finish_rewrite(line, scratch, copied);
-    }
+    finish_rewrite(line, rewrite);
 }
 
 }  // namespace digweave

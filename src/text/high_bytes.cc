@@ -8,19 +8,26 @@ namespace digweave {
 namespace {
 
 constexpr std::uint64_t HIGH_BITS = 0x8080808080808080ULL;
-constexpr std::size_t WORD = sizeof(std::uint64_t);
+constexpr std::size_t BLOCK = 64;
 
-// Bytes of 128 and above are rare in most FAQs: the ASCII before the next one goes by four
+std::uint64_t word_at(const char* bytes) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof(word));
+    return word;
+}
+
+// Bytes of 128 and above are rare in most FAQs: the ASCII before the next one goes by eight
 // words at a time.
 std::size_t skip_ascii(std::string_view bytes, std::size_t pos) {
     const char* data = bytes.data();
-    while (pos + 4 * WORD <= bytes.size()) {
-        std::uint64_t words[4];
-        std::memcpy(words, data + pos, sizeof(words));
-        if (((words[0] | words[1] | words[2] | words[3]) & HIGH_BITS) != 0) {
+    while (pos + BLOCK <= bytes.size()) {
+        const char* p = data + pos;
+        std::uint64_t any = word_at(p) | word_at(p + 8) | word_at(p + 16) | word_at(p + 24) |
+                            word_at(p + 32) | word_at(p + 40) | word_at(p + 48) | word_at(p + 56);
+        if ((any & HIGH_BITS) != 0) {
             break;
         }
-        pos += 4 * WORD;
+        pos += BLOCK;
     }
     while (pos < bytes.size() && static_cast<unsigned char>(data[pos]) < 0x80) {
         ++pos;

@@ -87,7 +87,7 @@ TEST(ConfigReader, EveryTextKeywordFillsItsField) {
     Settings s = read_settings(
         "PRE_BULLET\na\nb\nUSENET_HEADER_HTML\nc\nd\nANSWER_HEADER_HTML\ne\nf\n"
         "PREAMBLE_HTML\ng\nh\nBODY_HTML\ni\nj\nDIGEST_SUBJECT_HTML\nk\nl\nPRE_RULE\nm\nn\n"
-        "USE_DIGEST\nLINK_MAILTO\n");
+        "USE_DIGEST\nLINK_MAILTO\nESCAPE_TEXT\n");
     EXPECT_EQ(s.pre_bullet.second, "b");
     EXPECT_EQ(s.usenet_header_html.first, "c");
     EXPECT_EQ(s.answer_header_html.second, "f");
@@ -98,6 +98,8 @@ TEST(ConfigReader, EveryTextKeywordFillsItsField) {
     EXPECT_FALSE(s.rule.first.has_value()) << "PRE_RULE does not begin with RULE";
     EXPECT_TRUE(s.use_digest);
     EXPECT_TRUE(s.link_mailto);
+    EXPECT_TRUE(s.escape_text);
+    EXPECT_FALSE(read_settings("ESCAPE_TEX\n").escape_text);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "allocations.h"
 #include "markup/bullet.h"
 #include "markup/mail_links.h"
+#include "markup/rewrites.h"
 #include "markup/url_links.h"
 
 using namespace digweave;
@@ -338,6 +339,100 @@ TEST(InlineMarkup, RewritesRunInTheirFixedOrder) {
     }
 }
 
+// The line as the page gets it: rewritten as `settings` say, and written with ESCAPE_TEXT or
+// without; `line` is left rewritten.
+std::string written(std::string& line, const Settings& settings, bool escape_text,
+                    std::size_t& markup_lines) {
+    std::string page;
+    Writer out;
+    open_string_writer(out, page);
+    LineOrigin origin = make_line_origin(escape_text, true);
+    std::string scratch;
+    start_line_origin(origin, line);
+    rewrite_inline(line, settings.bullet, settings, scratch, origin);
+    write_line_part(out, line, origin, 0, line.size());
+    flush_writer(out);
+    markup_lines = origin.markup_lines;
+    return page;
+}
+
+struct EscapeCase {
+    std::string line;
+    std::string bullet_marker;  // empty: no BULLET
+    std::string bullet_replacement;
+    bool link_mailto;
+    bool link_url;
+    std::string expected;  // with ESCAPE_TEXT
+};
+
+Settings settings_of(const EscapeCase& c) {
+    Settings settings;
+    settings.link_mailto = c.link_mailto;
+    settings.link_url = c.link_url;
+    if (!c.bullet_marker.empty()) {
+        settings.bullet = {c.bullet_marker, c.bullet_replacement};
+    }
+    return settings;
+}
+
+// With ESCAPE_TEXT only the "&", "<" and ">" that the FAQ wrote become entities: not those of
+// a bullet's replacement, nor a link's (whose "&" the URL linker writes as "&amp;" itself).
+// The rewritten line, which the table-of-contents lookup sees, is the same with or without,
+// and without it the line is written as it stands.
+TEST(InlineMarkup, EscapesOnlyTheFaqBytes) {
+    const EscapeCase cases[] = {
+        {"a < b && c > d", "", "", true, true, "a &lt; b &amp;&amp; c &gt; d"},
+        {"<wohler at newt.com>", "", "", true, true, "&lt;wohler at newt.com&gt;"},
+        {"Mail <joe@example.com>.", "", "", true, true,
+         "Mail &lt;" + mail_link("joe@example.com") + "&gt;."},
+        {"See http://a.b/?x=1&y=2 & more", "", "", true, true,
+         R"(See <A HREF="http://a.b/?x=1&amp;y=2">http://a.b/?x=1&amp;y=2</A> &amp; more)"},
+        {"<http://a.b/x>", "", "", false, true, "&lt;" + url_link("http://a.b/x") + "&gt;"},
+        {"http://a.b/?x&y <", "", "", false, false, "http://a.b/?x&amp;y &lt;"},
+        {"  * a<b", "*", "<LI>&bull;", true, true, "<LI>&bull; a&lt;b"},
+        {"-> x > y", "->", "<LI>", true, true, "<LI> x &gt; y"},
+        // A link made of the replacement's bytes and the FAQ's is the program's.
+        {"*@example.com <x>", "*", "<LI>joe", true, true,
+         "<LI>" + mail_link("joe@example.com") + " &lt;x&gt;"},
+        {"javascript://x?a&b", "", "", true, true, "javascript://x?a&amp;b"},
+        {"&amp; stays", "", "", true, true, "&amp;amp; stays"},
+        {"caf\xc3\xa9 <\0>"s, "", "", true, true, "caf\xc3\xa9 &lt;\0&gt;"s},
+        {"<", "", "", false, false, "&lt;"},
+        {"&", "*", "", false, false, "&amp;"},
+    };
+    for (const EscapeCase& c : cases) {
+        Settings settings = settings_of(c);
+        std::string escaped_line = c.line;
+        std::string plain_line = c.line;
+        std::size_t escaped_count = 0;
+        std::size_t plain_count = 0;
+        EXPECT_EQ(written(escaped_line, settings, true, escaped_count), c.expected) << c.line;
+        EXPECT_EQ(written(plain_line, settings, false, plain_count), plain_line) << c.line;
+        EXPECT_EQ(escaped_line, plain_line) << c.line;
+        EXPECT_EQ(escaped_count, 1U) << c.line;
+        EXPECT_EQ(plain_count, 1U) << c.line;
+    }
+}
+
+// A line whose "&", "<" and ">" all stand in links, or in a bullet's replacement, is the
+// same with ESCAPE_TEXT, and is not counted.
+TEST(InlineMarkup, CountsNoLineWhoseMarkupIsTheProgramsOrTheConfigurations) {
+    const EscapeCase cases[] = {
+        {"http://a.b/?x&y", "", "", false, true, ""},
+        {"see ftp://h/?a=1&b=2, joe@example.com", "", "", true, true, ""},
+        {"* item", "*", "<LI>&bull;", false, false, ""},
+        {"plain text", "", "", true, true, ""},
+        {"", "", "", true, true, ""},
+    };
+    for (const EscapeCase& c : cases) {
+        Settings settings = settings_of(c);
+        std::string line = c.line;
+        std::size_t count = 0;
+        EXPECT_EQ(written(line, settings, true, count), line) << c.line;
+        EXPECT_EQ(count, 0U) << c.line;
+    }
+}
+
 // A line lengthened far past 8192 bytes keeps every byte; a quadratic rewrite would not
 // finish in any reasonable time.
 TEST(InlineMarkup, ManyLinksOnOneLine) {
@@ -349,16 +444,23 @@ TEST(InlineMarkup, ManyLinksOnOneLine) {
 }
 
 TEST(InlineMarkup, NoAllocationOnceTheBuffersHaveGrown) {
-    const std::string busy = "* Write to joe@example.com or see http://example.com/ now.";
+    const std::string busy = "* Write to <joe@example.com> or see http://example.com/?a&b now.";
     std::string line;
     std::string scratch;
+    LineOrigin origin;
+    origin.escape_text = true;
+    std::string page;
+    Writer out;
+    open_string_writer(out, page);
     std::size_t during_last_round = 0;
     for (int round = 0; round < 3; ++round) {
         line = busy;
         std::size_t before = allocations_so_far();
-        substitute_bullet(line, "*", "<LI>");
-        link_mail_addresses(line, scratch);
-        link_urls(line, scratch);
+        start_line_origin(origin, line);
+        substitute_bullet(line, "*", "<LI>", &origin);
+        link_mail_addresses(line, scratch, &origin);
+        link_urls(line, scratch, &origin);
+        write_faq_line(out, line, origin);
         during_last_round = allocations_so_far() - before;
     }
     EXPECT_EQ(during_last_round, 0U);

@@ -80,6 +80,25 @@ TEST(VerboseReport, WarningsForTheCommonMistakes) {
          "USE_DIGEST is set, but no subject line was recognised"},
         {"USE_DIGEST, subject with a TAB", "USE_DIGEST\n", "Subject:\tOne\n",
          "no subject line was recognised"},
+        {"markup-like text", "", "a < b\n#include <stdio.h>\nplain\nAT&T\n",
+         "warning: 3 lines hold \"<\", \">\" or \"&\", which browsers take as markup: "
+         "ESCAPE_TEXT shows them as text"},
+        {"one line of it", "", "<joe@example.com>\n", "warning: 1 line holds \"<\""},
+        {"markup-like text, ESCAPE_TEXT set", "ESCAPE_TEXT\n", "a < b\n", ""},
+        {"an \"&\" in a URL only, which the link writes as &amp;", "LINK_URL\n",
+         "http://a.b/?x&y\n", ""},
+        {"an \"&\" in a URL, not linked", "", "http://a.b/?x&y\n", "1 line holds"},
+        {"markup in lines that are replaced, dropped or left out",
+         "IGNORE_USENET_HEADERS\nINCLUDE_PREAMBLE\nPRE_RULE\n<\n<HR>\nUSE_DIGEST\nRULE\n&\n\n",
+         "From: <a>\n\n<pre>\n" + END_LINE + "Subject: s\n& x\n" + SEPARATOR +
+             "<dropped>\nSubject: t\nEnd Of X\n*******\n<not read>\n",
+         ""},
+        {"markup in every section written",
+         "INCLUDE_USENET_HEADERS\nINCLUDE_ANSWER_HEADERS\n"
+         "INCLUDE_PREAMBLE\nLINK_TOC\nUSE_DIGEST\nINCLUDE_TRAILER\n",
+         "From: <a>\n\nArchive-name: a&b\n\n<One>\n" + END_LINE +
+             "\nSubject: <One>\nx > y\nEnd Of <X>\n*******\n",
+         "6 lines hold"},
         {"UTF-8 text", "", "caf\xc3\xa9\n",
          "the FAQ holds bytes of 128 and above, and the page declares no character set, so "
          "browsers may show them as other characters: CHARSET declares it, with the value "
