@@ -32,10 +32,15 @@ RunOutcome run_conversion(LineReader& config, LineReader& faq, Writer& out, cons
     if (faq.failed || !rewind_reader(faq)) {
         return RunOutcome::FaqReadFailed;
     }
+    // Whether the FAQ's bytes of 128 and above are UTF-8, for a page that does not say.
+    if (stats.byte_counts && !declares_charset(settings)) {
+        faq.high_bytes = &stats.high_bytes;
+    }
     write_header_blocks(faq, line, scratch, out, settings, stats);
     write_preamble(faq, line, scratch, out, settings, subjects, stats);
     BodyEnd body_end = write_digest_body(faq, line, scratch, out, settings, subjects, stats);
-    write_trailer(out, settings, body_end);
+    end_byte_scan(faq);
+    write_trailer(out, settings, body_end, stats);
     write_page_end(out);
 
     if (faq.failed) {
@@ -57,6 +62,7 @@ RunOutcome convert_in_memory(std::string_view config_text, std::string_view faq_
     Writer out;
     open_string_writer(out, page);
     RunNotes notes;
+    notes.stats = stats;  // as the caller asked: with byte counts or without
     RunOutcome outcome = run_conversion(config, faq, out, names, notes, settings);
     stats = notes.stats;
     return outcome;

@@ -199,6 +199,7 @@ int convert_main(int argc, char** argv, Console& console) {
     Writer out;
     open_writer(out, output.file.fd);
     RunNotes notes;
+    notes.stats.byte_counts = command.verbose;
     Settings settings;
     RunOutcome outcome = run_conversion(config, faq, out, names, notes, settings);
     if (outcome != RunOutcome::ConfigReadFailed) {

@@ -135,6 +135,21 @@ std::string verbose_report(std::string_view faq_name, const SectionStats& stats,
                         "the line after a separator, or the one after that when that line is "
                         "blank): TOC_FROM_HEADINGS collects them");
     }
+    if (!settings.escape_text && stats.markup_lines > 0) {
+        add(report, "warning: " + count_of(stats.markup_lines, "line holds", "lines hold") +
+                        " \"<\", \">\" or \"&\", which browsers take as markup: ESCAPE_TEXT "
+                        "shows them as text");
+    }
+    if (stats.high_bytes.seen && !declares_charset(settings)) {
+        add(report,
+            std::string("warning: the FAQ holds bytes of 128 and above") +
+                (stats.high_bytes.utf8 ? "" : " that are not UTF-8") +
+                ", and the page declares no character set, so browsers may show them "
+                "as other characters: CHARSET declares it, with the value line " +
+                (stats.high_bytes.utf8 ? "utf-8"
+                                       : "of the FAQ's single-byte set, such as windows-1252,") +
+                " below it");
+    }
     if (settings.use_digest && stats.subject_lines == 0) {
         add(report,
             "warning: USE_DIGEST is set, but no subject line was recognised (one that begins "

@@ -29,8 +29,10 @@ struct Settings {
     bool use_digest = false;
     bool link_mailto = false;
     bool link_url = false;
+    bool escape_text = false;  // the FAQ's "&", "<" and ">" reach the page as text
     OptionalText faq_title;
     OptionalText preamble_end;  // the text the preamble's end line begins with; absent: 70 hyphens
+    OptionalText charset;       // the page's character set, declared in its head
     OptionalText digest_icon;
     StringPair pre_bullet;
     StringPair bullet;
@@ -42,6 +44,11 @@ struct Settings {
     StringPair rule;
     StringPair pre_rule;
 };
+
+// True when the page's head declares its character set: an empty value declares none.
+inline bool declares_charset(const Settings& settings) {
+    return settings.charset && !settings.charset->empty();
+}
 
 // An absent replacement (a configuration that ended between two value lines) acts as empty.
 inline std::string_view text_or_empty(const OptionalText& text) {

@@ -1,17 +1,44 @@
 #include "faq/digest_body.h"
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
 #include "faq/body_course.h"
 #include "faq/layout.h"
 #include "markup/bullet.h"
+#include "markup/line_origin.h"
 #include "markup/rewrites.h"
 #include "text/line_tests.h"
 
 namespace digweave {
 
 namespace {
+
+// Where the next "&", "<" or ">" stands in the read buffer: the nearest of three searches,
+// so that a line before it is told by one comparison.
+struct MarkupSearch {
+    std::array<BufferSearch, 3> bytes{BufferSearch{"&"}, BufferSearch{"<"}, BufferSearch{">"}};
+    const char* next = nullptr;
+    std::size_t fills = SIZE_MAX;
+};
+
+// True when `text`, a line as peek_line_text gave it from the read buffer, holds "&", "<"
+// or ">".
+bool peeked_line_has_markup(MarkupSearch& search, const LineReader& faq, std::string_view text) {
+    if (search.fills != faq.fills || search.next < text.data()) {
+        search.next = nullptr;
+        for (BufferSearch& byte : search.bytes) {
+            peeked_line_has(byte, faq, text);  // brings its occurrence up to the line
+            if (search.next == nullptr || byte.next < search.next) {
+                search.next = byte.next;
+            }
+        }
+        search.fills = faq.fills;
+    }
+    return search.next < text.data() + text.size();
+}
 
 // What the body pass looks at again and again, made once.
 struct BodyPass {
@@ -22,6 +49,10 @@ struct BodyPass {
     BodyLineStarts starts{};
     BufferSearch at_sign{"@"};
     BufferSearch url_separator{"://"};
+    MarkupSearch markup{};
+    LineOrigin origin{};
+    // Whether the line in hand holds "&", "<" or ">", when the search in the buffer told.
+    std::optional<bool> line_markup{};
     std::size_t headings = 0;   // the subject headings so far
     std::size_t next_slot = 0;  // with TOC_FROM_HEADINGS: the slot of the next heading
     // An "End Of " line, held until the line after it says whether it ends the digest.
@@ -54,6 +85,7 @@ void write_subject_heading(Writer& out, std::string_view line, BodyPass& pass) {
     const Settings& settings = pass.settings;
     ++pass.stats.subject_lines;
     std::optional<TocMatch> match = heading_match(line, pass);
+    start_line_origin(pass.origin, line);
     if (settings.digest_subject_html.first) {
         write_text(out, *settings.digest_subject_html.first);
     }
@@ -64,14 +96,14 @@ void write_subject_heading(Writer& out, std::string_view line, BodyPass& pass) {
             write_anchor_name(out, match->slot);
             write_text(out, "\">");
         }
-        write_text(out, line.substr(match->offset, match->length));
+        write_line_part(out, line, pass.origin, match->offset, match->offset + match->length);
         if (anchor) {
             write_text(out, "</A>");
         } else {
             ++pass.stats.subjects_without_anchor;
         }
     } else {
-        write_text(out, line.substr(SUBJECT_LINE_PREFIX.size()));
+        write_line_part(out, line, pass.origin, SUBJECT_LINE_PREFIX.size(), line.size());
         ++pass.stats.subjects_without_anchor;
     }
     if (settings.digest_subject_html.second) {
@@ -86,10 +118,16 @@ void write_icon_line(Writer& out, const Settings& settings) {
     write_text(out, "</CENTER><BR>\n");
 }
 
-void write_ordinary_line(Writer& out, std::string& line, std::string& scratch,
-                         const Settings& settings) {
-    rewrite_inline(line, settings.bullet, settings, scratch);
-    write_line(out, line);
+// `markup`: whether the line holds "&", "<" or ">", where that is known.
+void write_ordinary_line(Writer& out, std::string& line, std::string& scratch, BodyPass& pass,
+                         std::optional<bool> markup) {
+    if (markup) {
+        start_line_origin(pass.origin, line, *markup);
+    } else {
+        start_line_origin(pass.origin, line);
+    }
+    rewrite_inline(line, pass.settings.bullet, pass.settings, scratch, pass.origin);
+    write_faq_line(out, line, pass.origin);
 }
 
 // True when `text`, a line as peek_line_text gave it from the read buffer, is an ordinary
@@ -119,7 +157,7 @@ bool take_body_line(Writer& out, std::string& line, std::string& scratch, BodyPa
         // The "End Of " line held back was an ordinary line after all.
         pass.holding = false;
         ++pass.stats.body_lines;
-        write_ordinary_line(out, pass.held, scratch, pass.settings);
+        write_ordinary_line(out, pass.held, scratch, pass, std::nullopt);
     }
     switch (kind) {
         case BodyLine::EndOfCandidate:
@@ -140,7 +178,7 @@ bool take_body_line(Writer& out, std::string& line, std::string& scratch, BodyPa
             break;
         case BodyLine::Ordinary:
         case BodyLine::EndOfDigest:
-            write_ordinary_line(out, line, scratch, pass.settings);
+            write_ordinary_line(out, line, scratch, pass, pass.line_markup);
             break;
     }
     ++pass.stats.body_lines;
@@ -153,14 +191,22 @@ BodyEnd write_digest_body(LineReader& faq, std::string& line, std::string& scrat
                           const Settings& settings, const Subjects& subjects, SectionStats& stats) {
     write_line_if_set(out, settings.body_html.first);
     BodyPass pass{settings, subjects, stats, BodyCourse{}, body_line_starts(settings, true)};
+    pass.origin = make_line_origin(settings.escape_text, stats.byte_counts);
+    bool follow_markup = follows_markup(pass.origin);
     std::string_view plain;  // plain lines in the read buffer, not yet written
     for (;;) {
         // Most lines go to the page as they stand: straight from the read buffer.
         std::string_view text;
         if (std::size_t length = peek_line_text(faq, text); length != 0) {
             skip_bytes(faq, length);
-            if (is_plain_line(text, faq, pass)) {
+            bool markup = follow_markup && peeked_line_has_markup(pass.markup, faq, text);
+            // ESCAPE_TEXT changes nothing in a line without "&", "<" and ">".
+            if (!(markup && settings.escape_text) && is_plain_line(text, faq, pass)) {
                 ++stats.body_lines;
+                if (markup) {
+                    // Written as it stands, its "&", "<" and ">" are read as markup.
+                    ++pass.origin.markup_lines;
+                }
                 if (length == text.size() + 1) {
                     // Plain lines in a row lie in the buffer end to end: one copy for all.
                     plain = std::string_view(plain.empty() ? text.data() : plain.data(),
@@ -174,6 +220,7 @@ BodyEnd write_digest_body(LineReader& faq, std::string& line, std::string& scrat
             }
             write_plain_lines(out, plain);
             line.assign(text);
+            pass.line_markup = markup;
         } else {
             // Before the buffer is read again.
             write_plain_lines(out, plain);
@@ -181,6 +228,7 @@ BodyEnd write_digest_body(LineReader& faq, std::string& line, std::string& scrat
                 break;
             }
             strip_newline(line);
+            pass.line_markup = std::nullopt;
         }
         if (!take_body_line(out, line, scratch, pass)) {
             break;
@@ -193,13 +241,18 @@ BodyEnd write_digest_body(LineReader& faq, std::string& line, std::string& scrat
         body_end.end_line = std::move(pass.held);
         stats.end_of_digest_found = true;
     }
+    stats.markup_lines += pass.origin.markup_lines;
     write_line_if_set(out, settings.body_html.second);
     return body_end;
 }
 
-void write_trailer(Writer& out, const Settings& settings, const BodyEnd& body_end) {
+void write_trailer(Writer& out, const Settings& settings, const BodyEnd& body_end,
+                   SectionStats& stats) {
     if (settings.trailer == SectionMode::Include && body_end.at_end_of_digest) {
-        write_line(out, body_end.end_line);
+        LineOrigin origin = make_line_origin(settings.escape_text, stats.byte_counts);
+        start_line_origin(origin, body_end.end_line);
+        write_faq_line(out, body_end.end_line, origin);
+        stats.markup_lines += origin.markup_lines;
     }
 }
 

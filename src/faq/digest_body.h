@@ -30,7 +30,9 @@ struct BodyEnd {
 BodyEnd write_digest_body(LineReader& faq, std::string& line, std::string& scratch, Writer& out,
                           const Settings& settings, const Subjects& subjects, SectionStats& stats);
 
-// With trailer Include, the "End Of " line that ended the body, unchanged; else nothing.
-void write_trailer(Writer& out, const Settings& settings, const BodyEnd& body_end);
+// With trailer Include, the "End Of " line that ended the body, unchanged but for
+// ESCAPE_TEXT; else nothing.
+void write_trailer(Writer& out, const Settings& settings, const BodyEnd& body_end,
+                   SectionStats& stats);
 
 }  // namespace digweave

@@ -26,7 +26,7 @@ void skip_header_block(LineReader& faq, std::string& line, SectionMode mode) {
 }
 
 void write_header_block(LineReader& faq, std::string& line, std::string& scratch, Writer& out,
-                        SectionMode mode, const StringPair& html, bool link_url,
+                        SectionMode mode, const StringPair& html, bool link_url, LineOrigin& origin,
                         HeaderBlockStats& stats) {
     bool include = (mode == SectionMode::Include);
     if (include) {
@@ -36,10 +36,11 @@ void write_header_block(LineReader& faq, std::string& line, std::string& scratch
         while (read_header_line(faq, line)) {
             ++stats.lines;
             if (include) {
+                start_line_origin(origin, line);
                 if (link_url) {
-                    link_urls(line, scratch);
+                    link_urls(line, scratch, &origin);
                 }
-                write_line(out, line);
+                write_faq_line(out, line, origin);
             }
         }
         // Not the end of the file: a line without a colon ended the block.
@@ -61,10 +62,13 @@ void skip_header_blocks(LineReader& faq, std::string& line, const Settings& sett
 
 void write_header_blocks(LineReader& faq, std::string& line, std::string& scratch, Writer& out,
                          const Settings& settings, SectionStats& stats) {
+    LineOrigin origin = make_line_origin(settings.escape_text, stats.byte_counts);
     write_header_block(faq, line, scratch, out, settings.usenet_headers,
-                       settings.usenet_header_html, false, stats.usenet_headers);
+                       settings.usenet_header_html, false, origin, stats.usenet_headers);
     write_header_block(faq, line, scratch, out, settings.answer_headers,
-                       settings.answer_header_html, settings.link_url, stats.answer_headers);
+                       settings.answer_header_html, settings.link_url, origin,
+                       stats.answer_headers);
+    stats.markup_lines += origin.markup_lines;
 }
 
 }  // namespace digweave

@@ -19,7 +19,13 @@ void write_page_head(Writer& out, const PageNames& names, const Settings& settin
     write_text(out, "<!-- DIGWEAVE turns digest FAQs into HTML; by the DIGWEAVE developers -->\n");
     write_text(out,
                "<!-- Copies come with the DIGWEAVE sources and their releases         -->\n\n");
-    write_text(out, "<HEAD>\n<TITLE>");
+    write_text(out, "<HEAD>\n");
+    if (declares_charset(settings)) {
+        write_text(out, "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=");
+        write_text(out, *settings.charset);
+        write_text(out, "\">\n");
+    }
+    write_text(out, "<TITLE>");
     write_text(out, settings.faq_title ? std::string_view(*settings.faq_title) : DEFAULT_TITLE);
     write_text(out, "</TITLE>\n</HEAD>\n\n<BODY>\n");
 }

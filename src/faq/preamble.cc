@@ -23,24 +23,26 @@ bool read_preamble_line(LineReader& faq, std::string& line, const Settings& sett
 }
 
 void write_preamble_line(Writer& out, std::string& line, std::string& scratch,
-                         const Settings& settings, const Subjects& subjects, SectionStats& stats) {
+                         const Settings& settings, const Subjects& subjects, LineOrigin& origin,
+                         SectionStats& stats) {
     strip_newline(line);
     if (is_rule_line(line, settings.pre_rule)) {
         write_rule_replacement(out, settings.pre_rule);
         return;
     }
-    rewrite_inline(line, settings.pre_bullet, settings, scratch);
+    start_line_origin(origin, line);
+    rewrite_inline(line, settings.pre_bullet, settings, scratch, origin);
     std::optional<TocMatch> match;
     if (settings.link_toc) {
         match = find_toc_entry(line, subjects.toc);
     }
     if (match && has_anchor(subjects, match->slot)) {
-        write_toc_linked_line(out, line, *match);
+        write_toc_linked_line(out, line, origin, *match);
+        write_char(out, '\n');
         ++stats.preamble_lines_linked;
     } else {
-        write_text(out, line);
+        write_faq_line(out, line, origin);
     }
-    write_char(out, '\n');
 }
 
 }  // namespace
@@ -64,9 +66,11 @@ void write_preamble(LineReader& faq, std::string& line, std::string& scratch, Wr
         return;
     }
     write_line_if_set(out, settings.preamble_html.first);
+    LineOrigin origin = make_line_origin(settings.escape_text, stats.byte_counts);
     while (read_preamble_line(faq, line, settings, stats)) {
-        write_preamble_line(out, line, scratch, settings, subjects, stats);
+        write_preamble_line(out, line, scratch, settings, subjects, origin, stats);
     }
+    stats.markup_lines += origin.markup_lines;
     write_line_if_set(out, settings.preamble_html.second);
 }
 

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "text/high_bytes.h"
+
 namespace digweave {
 
 struct HeaderBlockStats {
@@ -16,6 +18,9 @@ struct HeaderBlockStats {
 };
 
 struct SectionStats {
+    // False when no report is wanted: the passes then skip the counts that take a look at
+    // every byte (markup_lines without ESCAPE_TEXT, high_bytes).
+    bool byte_counts = true;
     HeaderBlockStats usenet_headers;
     HeaderBlockStats answer_headers;
     std::size_t preamble_lines = 0;      // the end line not counted
@@ -27,6 +32,11 @@ struct SectionStats {
     std::size_t subjects_without_anchor = 0;
     std::size_t separators = 0;
     bool end_of_digest_found = false;
+    // The lines that wrote an "&", "<" or ">" of the FAQ's into the page, escaped or not.
+    std::size_t markup_lines = 0;
+    // The bytes of 128 and above of the lines that the page's passes read, when the page
+    // declares no character set; else, or without byte_counts, none seen.
+    HighBytes high_bytes;
 };
 
 }  // namespace digweave

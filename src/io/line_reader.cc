@@ -27,8 +27,18 @@ void open_memory_reader(LineReader& reader, std::string_view text, std::size_t c
 
 namespace {
 
+void scan_handed_out(LineReader& reader) {
+    if (reader.high_bytes != nullptr && reader.begin > reader.scanned) {
+        scan_high_bytes(*reader.high_bytes, std::string_view(reader.buffer.get() + reader.scanned,
+                                                             reader.begin - reader.scanned));
+    }
+    reader.scanned = reader.begin;
+}
+
 // Refills an empty buffer; false at the end of the source or on a read error.
 bool fill(LineReader& reader) {
+    scan_handed_out(reader);
+    reader.scanned = 0;
     reader.begin = 0;
     reader.end = 0;
     ++reader.fills;
@@ -132,7 +142,16 @@ void find_next_in_buffer(BufferSearch& search, const LineReader& reader, const c
     }
 }
 
+void end_byte_scan(LineReader& reader) {
+    scan_handed_out(reader);
+    if (reader.high_bytes != nullptr) {
+        end_high_bytes(*reader.high_bytes);
+        reader.high_bytes = nullptr;
+    }
+}
+
 bool rewind_reader(LineReader& reader) {
+    reader.scanned = 0;
     reader.begin = 0;
     reader.end = 0;
     reader.at_end = false;

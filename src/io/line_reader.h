@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/high_bytes.h"
+
 namespace digweave {
 
 constexpr std::size_t READ_CHUNK = std::size_t{512} * 1024;
@@ -30,6 +32,10 @@ struct LineReader {
     bool failed = false;  // a read error, as distinct from the end; at_end is set with it
     int error = 0;
     std::size_t fills = 0;  // buffers read so far: a position in the buffer is of one fill
+    // When set, every byte that the reader hands out goes by it, once, in the buffer's order:
+    // before the buffer is read again, and at end_byte_scan.
+    HighBytes* high_bytes = nullptr;
+    std::size_t scanned = 0;  // the bytes of the buffer before it have gone by high_bytes
 };
 
 void open_reader(LineReader& reader, int fd, std::size_t capacity = READ_CHUNK);
@@ -105,6 +111,10 @@ inline bool peeked_line_has(BufferSearch& search, const LineReader& reader, std:
     }
     return search.next < line.data() + line.size();
 }
+
+// Lets the bytes handed out since the last fill go by `high_bytes`, then ends its scan there:
+// the text it saw ends with them.
+void end_byte_scan(LineReader& reader);
 
 // Returns to the first byte and clears the end-of-file indicator; false when the input
 // cannot be repositioned (a pipe), which is reported as a read error.

@@ -13,12 +13,14 @@ std::size_t marker_position(std::string_view line) {
 
 }  // namespace
 
-void substitute_bullet(std::string& line, std::string_view marker, std::string_view replacement) {
+void substitute_bullet(std::string& line, std::string_view marker, std::string_view replacement,
+                       LineOrigin* origin) {
     std::size_t start = marker_position(line);
     if (!has_prefix_nocase(std::string_view(line).substr(start), marker)) {
         return;
     }
     line.replace(0, start + marker.size(), replacement);
+    replace_origin_prefix(origin, start + marker.size(), replacement.size());
 }
 
 bool bullet_applies(std::string_view line, std::string_view marker) {

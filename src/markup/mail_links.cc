@@ -12,21 +12,20 @@ namespace {
 
 // The bytes an address may hold in front of its at sign.
 constexpr bool is_local_char(unsigned char c) {
-    return is_letter_or_digit(c) || c == '%' || c == '.' || c == '_' || c == '-';
+    return is_letter_or_digit(c) || c == '%' || c == '.' || c == '_' || c == '-' || c == '+';
 }
 
 // The bytes an address may hold behind its at sign.
 constexpr bool is_domain_char(unsigned char c) {
-    return is_letter_or_digit(c) || c == '.';
+    return is_letter_or_digit(c) || c == '.' || c == '-';
 }
 
 }  // namespace
 
-void link_mail_addresses(std::string& line, std::string& scratch) {
+void link_mail_addresses(std::string& line, std::string& scratch, LineOrigin* origin) {
     std::string_view text = line;
     std::size_t search_from = 0;  // nothing before it is looked at again
-    std::size_t copied = 0;       // the bytes of `text` before it are in `scratch` already
-    bool linked = false;
+    LinkRewrite rewrite{scratch, origin};
     for (std::size_t at = text.find('@'); at != std::string_view::npos;
          at = text.find('@', search_from)) {
         std::size_t first = at;
@@ -37,16 +36,15 @@ void link_mail_addresses(std::string& line, std::string& scratch) {
         while (run_end < text.size() && is_domain_char(static_cast<unsigned char>(text[run_end]))) {
             ++run_end;
         }
-        // A single period behind an address ends the sentence, not the address.
-        std::size_t end = (text[run_end - 1] == '.') ? run_end - 1 : run_end;
+        // Periods and hyphens behind an address end the sentence or stand for a dash; no
+        // domain ends in one.
+        std::size_t end = run_end;
+        while (end > at + 1 && (text[end - 1] == '.' || text[end - 1] == '-')) {
+            --end;
+        }
         bool has_dot = std::memchr(text.data() + first, '.', end - first) != nullptr;
         if (is_letter_or_digit(static_cast<unsigned char>(text[first])) && has_dot) {
-            if (!linked) {
-                scratch.clear();
-                linked = true;
-            }
-            append_link(scratch, text, copied, first, end, "mailto:");
-            copied = end;
+            append_link(rewrite, text, first, end, "mailto:");
             // The search goes on right behind the "</A>" just written.
             search_from = end;
             continue;
@@ -59,9 +57,7 @@ void link_mail_addresses(std::string& line, std::string& scratch) {
         }
         search_from = slash + 3;
     }
-    if (linked) {
-        finish_rewrite(line, scratch, copied);
-    }
+    finish_rewrite(line, rewrite);
 }
 
 }  // namespace digweave

@@ -11,15 +11,15 @@ void write_rule_replacement(Writer& out, const StringPair& rule) {
 }
 
 void rewrite_inline(std::string& line, const StringPair& bullet, const Settings& settings,
-                    std::string& scratch) {
+                    std::string& scratch, LineOrigin& origin) {
     if (bullet.first) {
-        substitute_bullet(line, *bullet.first, text_or_empty(bullet.second));
+        substitute_bullet(line, *bullet.first, text_or_empty(bullet.second), &origin);
     }
     if (settings.link_mailto) {
-        link_mail_addresses(line, scratch);
+        link_mail_addresses(line, scratch, &origin);
     }
     if (settings.link_url) {
-        link_urls(line, scratch);
+        link_urls(line, scratch, &origin);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "config/settings.h"
 #include "io/page_writer.h"
+#include "markup/line_origin.h"
 #include "text/line_tests.h"
 
 namespace digweave {
@@ -20,8 +21,9 @@ inline bool is_rule_line(std::string_view line, const StringPair& rule) {
 }
 
 // The inline rewrites in their fixed order: bullet (when `bullet.first` is set), mail
-// links, URL links (each when its flag is set).
+// links, URL links (each when its flag is set). `origin`, started on the line as it came,
+// follows it.
 void rewrite_inline(std::string& line, const StringPair& bullet, const Settings& settings,
-                    std::string& scratch);
+                    std::string& scratch, LineOrigin& origin);
 
 }  // namespace digweave

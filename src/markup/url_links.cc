@@ -1,5 +1,7 @@
 #include "markup/url_links.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -10,11 +12,29 @@ namespace digweave {
 
 namespace {
 
-// The bytes a URL may hold behind its "://".
-constexpr bool is_url_char(unsigned char c) {
-    return is_letter_or_digit(c) || c == '/' || c == '.' || c == '@' || c == ':' || c == '-' ||
-           c == '_' || c == '~' || c == '%';
+constexpr std::string_view SEPARATOR = "://";
+
+// The bytes a URL may hold behind its "://", besides the letters and digits.
+constexpr std::string_view URL_PUNCTUATION = "/.@:-_~%?#=&+,;()";
+
+// Bytes that end a sentence or a clause rather than a URL, when the URL ends in them.
+constexpr std::string_view TRAILING_PUNCTUATION = ".,;:?";
+
+// A link to one of these schemes would run a script or show data in place of a page.
+constexpr std::string_view REFUSED_SCHEMES[] = {"javascript", "vbscript", "data"};
+
+constexpr std::array<bool, 256> url_chars() {
+    std::array<bool, 256> chars{};
+    for (std::size_t c = 0; c < chars.size(); ++c) {
+        chars[c] = is_letter_or_digit(static_cast<unsigned char>(c));
+    }
+    for (char c : URL_PUNCTUATION) {
+        chars[static_cast<unsigned char>(c)] = true;
+    }
+    return chars;
 }
+
+constexpr std::array<bool, 256> URL_CHARS = url_chars();
 
 // Position of the first "://" at or after `from`, or npos.
 std::size_t find_separator(std::string_view text, std::size_t from) {
@@ -32,31 +52,71 @@ std::size_t find_separator(std::string_view text, std::size_t from) {
     return std::string_view::npos;
 }
 
+// Where the URL whose run of URL characters ends before `end` really ends: punctuation at
+// its end belongs to the sentence, and so does a ")" that no "(" behind the separator opened.
+// The separator always stays.
+std::size_t url_end(std::string_view text, std::size_t separator, std::size_t end) {
+    std::size_t rest = separator + SEPARATOR.size();
+    bool counted = false;
+    std::ptrdiff_t unopened = 0;  // the ")" behind the separator, less the "("
+    while (end > rest) {
+        char last = text[end - 1];
+        if (TRAILING_PUNCTUATION.find(last) != std::string_view::npos) {
+            --end;
+            continue;
+        }
+        if (last != ')') {
+            break;
+        }
+        if (!counted) {
+            std::string_view part = text.substr(rest, end - rest);
+            unopened = std::count(part.begin(), part.end(), ')') -
+                       std::count(part.begin(), part.end(), '(');
+            counted = true;
+        }
+        if (unopened <= 0) {
+            break;
+        }
+        --unopened;
+        --end;
+    }
+    return end;
+}
+
+bool is_refused_scheme(std::string_view scheme) {
+    return std::any_of(
+        std::begin(REFUSED_SCHEMES), std::end(REFUSED_SCHEMES), [scheme](std::string_view refused) {
+            return scheme.size() == refused.size() && has_prefix_nocase(scheme, refused);
+        });
+}
+
 }  // namespace
 
-void link_urls(std::string& line, std::string& scratch) {
+void link_urls(std::string& line, std::string& scratch, LineOrigin* origin) {
     std::string_view text = line;
     std::size_t separator = find_separator(text, 0);
     if (separator == std::string_view::npos) {
         return;
     }
-    scratch.clear();
-    std::size_t copied = 0;  // the bytes of `text` before it are in `scratch` already
+    std::size_t search_from = 0;  // the scheme reaches back no further
+    LinkRewrite rewrite{scratch, origin};
     while (separator != std::string_view::npos) {
-        // The scheme reaches back no further than the end of the link before it.
         std::size_t first = separator;
-        while (first > copied && is_letter(static_cast<unsigned char>(text[first - 1]))) {
+        while (first > search_from && is_letter(static_cast<unsigned char>(text[first - 1]))) {
             --first;
         }
-        std::size_t end = separator + 3;
-        while (end < text.size() && is_url_char(static_cast<unsigned char>(text[end]))) {
+        std::size_t end = separator + SEPARATOR.size();
+        while (end < text.size() && URL_CHARS[static_cast<unsigned char>(text[end])]) {
             ++end;
         }
-        append_link(scratch, text, copied, first, end, "");
-        copied = end;
+        end = url_end(text, separator, end);
+        if (!is_refused_scheme(text.substr(first, separator - first))) {
+            append_link(rewrite, text, first, end, "");
+        }
+        search_from = end;
         separator = find_separator(text, end);
     }
-    finish_rewrite(line, scratch, copied);
+    finish_rewrite(line, rewrite);
 }
 
 }  // namespace digweave

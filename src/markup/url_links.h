@@ -3,9 +3,12 @@
 
 #include <string>
 
+#include "markup/line_origin.h"
+
 namespace digweave {
 
-// Rewrites `line` in place; `scratch` is a buffer the caller reuses from line to line.
-void link_urls(std::string& line, std::string& scratch);
+// Rewrites `line` in place; `scratch` is a buffer the caller reuses from line to line. A
+// followed `origin` is rewritten with it.
+void link_urls(std::string& line, std::string& scratch, LineOrigin* origin = nullptr);
 
 }  // namespace digweave

@@ -44,14 +44,16 @@ void write_anchor_name(Writer& out, std::size_t slot) {
     }
 }
 
-void write_toc_linked_line(Writer& out, std::string_view line, const TocMatch& match) {
-    write_text(out, line.substr(0, match.offset));
+void write_toc_linked_line(Writer& out, std::string_view line, LineOrigin& origin,
+                           const TocMatch& match) {
+    std::size_t match_end = match.offset + match.length;
+    write_line_part(out, line, origin, 0, match.offset);
     write_text(out, "<A HREF=\"#");
     write_anchor_name(out, match.slot);
     write_text(out, "\">");
-    write_text(out, line.substr(match.offset, match.length));
+    write_line_part(out, line, origin, match.offset, match_end);
     write_text(out, "</A>");
-    write_text(out, line.substr(match.offset + match.length));
+    write_line_part(out, line, origin, match_end, line.size());
 }
 
 }  // namespace digweave

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "io/page_writer.h"
+#include "markup/line_origin.h"
 #include "toc/automaton.h"
 
 namespace digweave {
@@ -35,7 +36,9 @@ std::optional<TocMatch> find_toc_entry(std::string_view line, const TocTable& to
 // "LNK" and the slot number in at least three digits: LNK007, LNK123, LNK1000.
 void write_anchor_name(Writer& out, std::size_t slot);
 
-// The line with one link to the match's anchor around the matched text; no line end.
-void write_toc_linked_line(Writer& out, std::string_view line, const TocMatch& match);
+// The line with one link to the match's anchor around the matched text, its bytes as
+// `origin` has them written; no line end.
+void write_toc_linked_line(Writer& out, std::string_view line, LineOrigin& origin,
+                           const TocMatch& match);
 
 }  // namespace digweave

@@ -9,6 +9,7 @@
 
 #include "markup/mail_links.h"
 #include "markup/url_links.h"
+#include "text/line_tests.h"
 
 namespace digweave_fuzz {
 
@@ -18,10 +19,54 @@ inline std::string_view as_text(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }
 
+// The text a link stands for: the linker writes every "&" of it "&amp;", so that the page
+// shows it as the line held it. Aborts when an "&" stands alone.
+inline std::string unescaped_link_text(std::string_view x) {
+    std::string text;
+    for (std::size_t amp = x.find('&'); amp != std::string_view::npos; amp = x.find('&')) {
+        if (x.substr(amp, 5) != "&amp;") {
+            std::abort();  // an "&" that a browser would read as markup
+        }
+        text.append(x.substr(0, amp + 1));
+        x.remove_prefix(amp + 5);
+    }
+    text.append(x);
+    return text;
+}
+
+// True when a link's text is whole: a mail address ends in no "." or "-"; a URL has no
+// refused scheme and ends in none of ". , ; : ?" and in no ")" more than the part behind its
+// "://" opened, unless nothing but the separator is left.
+inline bool ends_whole(std::string_view x, std::string_view required) {
+    if (required == "@") {
+        return x.back() != '.' && x.back() != '-';
+    }
+    std::size_t separator = x.find(required);
+    std::string scheme(x.substr(0, separator));
+    for (char& c : scheme) {
+        c = digweave::fold_lower(c);
+    }
+    if (scheme == "javascript" || scheme == "vbscript" || scheme == "data") {
+        return false;  // a link that would run a script or show inline data
+    }
+    std::string_view rest = x.substr(separator + required.size());
+    if (rest.empty()) {
+        return true;
+    }
+    if (std::string_view(".,;:?").find(rest.back()) != std::string_view::npos) {
+        return false;
+    }
+    std::ptrdiff_t opened = 0;
+    for (char c : rest) {
+        opened += (c == '(') - (c == ')');
+    }
+    return rest.back() != ')' || opened >= 0;
+}
+
 // Undoes every `<A HREF="{target_prefix}X">X</A>` of `rewritten`, where X holds `required`
-// and no quote or angle bracket, and aborts unless that gives `original` back. Only for an
-// original line without LINK_OPEN of its own, so that every one in `rewritten` is a link the
-// rewrite made.
+// and no quote or angle bracket and ends whole, and aborts unless that gives `original` back.
+// Only for an original line without LINK_OPEN of its own, so that every one in `rewritten`
+// is a link the rewrite made.
 inline void check_links_undo(std::string_view original, std::string_view rewritten,
                              std::string_view target_prefix, std::string_view required) {
     std::string restored;
@@ -43,13 +88,17 @@ inline void check_links_undo(std::string_view original, std::string_view rewritt
             x.find_first_of("\"<>") != std::string_view::npos) {
             std::abort();  // a link to something that is no address of its kind
         }
+        std::string text = unescaped_link_text(x);
+        if (!ends_whole(text, required)) {
+            std::abort();  // a link that takes the sentence's punctuation, or a script
+        }
         std::string tail = "\">";
         tail.append(x);
         tail.append("</A>");
         if (rewritten.substr(target_end, tail.size()) != tail) {
             std::abort();  // the link text is not its target
         }
-        restored.append(x);
+        restored.append(text);
         pos = target_end + tail.size();
     }
     restored.append(rewritten.substr(pos));

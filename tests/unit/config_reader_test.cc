@@ -113,6 +113,8 @@ TEST(ConfigReader, ValueLinesAreTakenAsTheyStand) {
     EXPECT_FALSE(s.link_toc);
     EXPECT_FALSE(s.link_url);
     EXPECT_EQ(s.digest_icon, "#icon");
+    EXPECT_EQ(read_settings("CHARSET\n utf-8\n").charset, " utf-8");
+    EXPECT_FALSE(read_settings("CHARSET\n").charset.has_value());
     EXPECT_EQ(s.bullet.first, "");
     EXPECT_EQ(s.bullet.second, "<LI>");
 }
@@ -132,7 +134,7 @@ TEST(ConfigReader, EveryTextKeywordFillsItsField) {
     Settings s = read_settings(
         "PRE_BULLET\na\nb\nUSENET_HEADER_HTML\nc\nd\nANSWER_HEADER_HTML\ne\nf\n"
         "PREAMBLE_HTML\ng\nh\nBODY_HTML\ni\nj\nDIGEST_SUBJECT_HTML\nk\nl\nPRE_RULE\nm\nn\n"
-        "USE_DIGEST\nLINK_MAILTO\nPREAMBLE_END\n-----\nTOC_FROM_HEADINGS\n");
+        "USE_DIGEST\nLINK_MAILTO\nPREAMBLE_END\n-----\nTOC_FROM_HEADINGS\nESCAPE_TEXT\n");
     EXPECT_EQ(s.preamble_end, "-----");
     EXPECT_TRUE(s.toc_from_headings);
     EXPECT_EQ(read_settings("PREAMBLE_END\n\n").preamble_end, "");
@@ -147,6 +149,8 @@ TEST(ConfigReader, EveryTextKeywordFillsItsField) {
     EXPECT_FALSE(s.rule.first.has_value()) << "PRE_RULE does not begin with RULE";
     EXPECT_TRUE(s.use_digest);
     EXPECT_TRUE(s.link_mailto);
+    EXPECT_TRUE(s.escape_text);
+    EXPECT_FALSE(read_settings("ESCAPE_TEX\n").escape_text);
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "../fuzz/page_tags.h"
 #include "converted.h"
 
 using namespace digweave;
@@ -23,6 +25,11 @@ void expect_same_at_every_read_size(const std::string& config, const std::string
                                     const std::string& what) {
     Converted whole = convert(config, faq, READ_CHUNK);
     ASSERT_EQ(whole.outcome, RunOutcome::Done) << what;
+    // Without a report to make, the counts that look at every byte are skipped, and the
+    // page is the same.
+    Converted unreported = convert(config, faq, READ_CHUNK, false);
+    EXPECT_EQ(unreported.page, whole.page) << what << ": without byte counts";
+    EXPECT_FALSE(unreported.stats.high_bytes.seen) << what;
     for (std::size_t read_bytes : {1, 2, 3, 5, 8, 13, 40, 100, 1000}) {
         Converted cut = convert(config, faq, read_bytes);
         std::string where = what + ": read " + std::to_string(read_bytes) + " bytes at a time";
@@ -35,15 +42,65 @@ void expect_same_at_every_read_size(const std::string& config, const std::string
         EXPECT_EQ(cut.stats.subjects_without_anchor, whole.stats.subjects_without_anchor) << where;
         EXPECT_EQ(cut.stats.separators, whole.stats.separators) << where;
         EXPECT_EQ(cut.stats.end_of_digest_found, whole.stats.end_of_digest_found) << where;
+        EXPECT_EQ(cut.stats.markup_lines, whole.stats.markup_lines) << where;
+        EXPECT_EQ(cut.stats.high_bytes.seen, whole.stats.high_bytes.seen) << where;
+        EXPECT_EQ(cut.stats.high_bytes.utf8, whole.stats.high_bytes.utf8) << where;
     }
 }
 
+struct Case {
+    const char* what;
+    std::string config;
+    std::string faq;
+};
+
+std::vector<std::string> lines_of(const std::string& page) {
+    std::vector<std::string> lines;
+    std::size_t begin = 0;
+    for (std::size_t end = page.find('\n'); end != std::string::npos;
+         end = page.find('\n', begin)) {
+        lines.push_back(page.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    return lines;
+}
+
+std::size_t count_of_angle_brackets(const std::string& line) {
+    return static_cast<std::size_t>(std::count(line.begin(), line.end(), '<') +
+                                    std::count(line.begin(), line.end(), '>'));
+}
+
+// ESCAPE_TEXT changes the lines that the count of lines with markup names, each by
+// entities in place of angle brackets or ampersands, and no other line.
+void expect_escape_text_changes_counted_lines(const std::string& config, const std::string& faq,
+                                              const std::string& what) {
+    Converted plain = convert(config, faq);
+    Converted escaped = convert("ESCAPE_TEXT\n" + config, faq);
+    ASSERT_EQ(plain.outcome, RunOutcome::Done) << what;
+    ASSERT_EQ(escaped.outcome, RunOutcome::Done) << what;
+    EXPECT_EQ(escaped.stats.markup_lines, plain.stats.markup_lines) << what;
+    std::vector<std::string> plain_lines = lines_of(plain.page);
+    std::vector<std::string> escaped_lines = lines_of(escaped.page);
+    ASSERT_EQ(escaped_lines.size(), plain_lines.size()) << what;
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < plain_lines.size(); ++i) {
+        if (escaped_lines[i] != plain_lines[i]) {
+            ++changed;
+            EXPECT_GT(escaped_lines[i].size(), plain_lines[i].size()) << what << ", line " << i;
+            EXPECT_LE(count_of_angle_brackets(escaped_lines[i]),
+                      count_of_angle_brackets(plain_lines[i]))
+                << what << ", line " << i;
+        }
+    }
+    EXPECT_EQ(changed, plain.stats.markup_lines) << what;
+
+    Converted bare = convert("ESCAPE_TEXT\n" + digweave_check::without_angle_brackets(config), faq);
+    EXPECT_FALSE(digweave_check::has_stray_angle_bracket(digweave_check::page_body(bare.page)))
+        << what << "\n"
+        << bare.page;
+}
+
 TEST(Convert, SamePageWhereverTheReadBufferEnds) {
-    struct Case {
-        const char* what;
-        std::string config;
-        std::string faq;
-    };
     // Header block and preamble, so that the body begins after them; the preamble names the
     // subjects that the cases use.
     const std::string head = "Subject: s\n\nContents\nOne\nTwo\nkept and b\n" + END_LINE;
@@ -90,9 +147,21 @@ TEST(Convert, SamePageWhereverTheReadBufferEnds) {
              SEPARATOR + "\nSubject: Two\n"},
         {"the preamble's end line right after the headers", EVERYTHING,
          "Subject: s\n\n" + END_LINE + "\nSubject: One\n"},
+        {"UTF-8 of two, three and four bytes, and a Latin-1 byte behind the end of the digest",
+         EVERYTHING,
+         head + "Subject: caf\xc3\xa9\n\xe2\x80\x94 \xf0\x9f\x98\x80\nEnd Of X\n*******\n\xe9\n"},
+        {"a Latin-1 byte after UTF-8", EVERYTHING, head + "Subject: caf\xc3\xa9\ntext\ncaf\xe9\n"},
+        {"markup-like text in every section, and a TOC entry that holds some",
+         EVERYTHING + "INCLUDE_ANSWER_HEADERS\nPRE_BULLET\n-\n<LI>&bull;\n",
+         "From: <a@b.example>\n\nArchive-name: x&y\nURL: http://a.example/?p&q\n\n"
+         "- <One> & a@b.example\nTwo\n" +
+             END_LINE + "\nSubject: <One>\n\na < b && c > d\r\n* <x@y.example> http://z/?a&b\n" +
+             SEPARATOR + "\nSubject: Two\n#include <stdio.h>\nEnd Of <X> & co\n*******\n"},
     };
     for (const Case& c : cases) {
         expect_same_at_every_read_size(c.config, c.faq, c.what);
+        expect_same_at_every_read_size("ESCAPE_TEXT\n" + c.config, c.faq, c.what);
+        expect_escape_text_changes_counted_lines(c.config, c.faq, c.what);
     }
 }
 
@@ -108,16 +177,22 @@ TEST(Convert, SamePageForRandomDigests) {
                                             "=====",
                                             "* bullet a@b.example",
                                             "http://a.example/b",
+                                            "a < b && c > d",
+                                            "<j@k.example> http://a.example/?b&c",
+                                            "Subject: <One>",
                                             std::string(120, 'l')};
     std::mt19937 random(20261220);
     for (int round = 0; round < 60; ++round) {
-        std::string faq = "Subject: s\n\nOne\nTwo\n" + END_LINE;
+        std::string faq = "Subject: s\n\nOne\nTwo\n<One>\n" + END_LINE;
         std::size_t count = 10 + random() % 60;
         for (std::size_t i = 0; i < count; ++i) {
             faq += lines[random() % lines.size()];
             faq += (random() % 8 == 0) ? "\r\n" : "\n";
         }
-        expect_same_at_every_read_size(EVERYTHING, faq, "random digest " + std::to_string(round));
+        std::string what = "random digest " + std::to_string(round);
+        expect_same_at_every_read_size(EVERYTHING, faq, what);
+        expect_same_at_every_read_size("ESCAPE_TEXT\n" + EVERYTHING, faq, what);
+        expect_escape_text_changes_counted_lines(EVERYTHING, faq, what);
         if (HasFatalFailure()) {
             return;
         }

@@ -16,8 +16,9 @@ struct Converted {
 };
 
 inline Converted convert(const std::string& config, const std::string& faq,
-                         std::size_t read_bytes = READ_CHUNK) {
+                         std::size_t read_bytes = READ_CHUNK, bool byte_counts = true) {
     Converted result;
+    result.stats.byte_counts = byte_counts;
     result.outcome = convert_in_memory(config, faq, PageNames{"faq.txt", "faq.HTML"}, result.page,
                                        result.stats, result.settings, read_bytes);
     return result;

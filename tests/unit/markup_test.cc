@@ -6,6 +6,7 @@
 #include "allocations.h"
 #include "markup/bullet.h"
 #include "markup/mail_links.h"
+#include "markup/rewrites.h"
 #include "markup/url_links.h"
 
 using namespace digweave;
@@ -107,7 +108,6 @@ TEST(LinkMailAddresses, LinksAddressesThatPassTheTest) {
         {"'joe@example.com'", R"('<A HREF="mailto:joe@example.com">joe@example.com</A>')"},
         {"Write to joe@example.com.",
          R"(Write to <A HREF="mailto:joe@example.com">joe@example.com</A>.)"},
-        {"joe@example.com..", R"(<A HREF="mailto:joe@example.com.">joe@example.com.</A>.)"},
         {"joe.bloggs@localhost",
          R"(<A HREF="mailto:joe.bloggs@localhost">joe.bloggs@localhost</A>)"},
         {"my_name%x-y@host.net",
@@ -181,6 +181,31 @@ TEST(LinkMailAddresses, ResumesThreeBytesPastTheNextSlash) {
     }
 }
 
+// A "+" belongs to the local part, a "-" to the domain; the periods and hyphens at the end of
+// the domain stay outside the link.
+TEST(LinkMailAddresses, TakesWholeAddresses) {
+    const Case cases[] = {
+        {"x@CIPVAX.BIOLAN.UNI-KOELN.DE", mail_link("x@CIPVAX.BIOLAN.UNI-KOELN.DE")},
+        {"help+faq@example.net", mail_link("help+faq@example.net")},
+        {"<wohler at newt.com> or <wohler@newt.com>",
+         "<wohler at newt.com> or <" + mail_link("wohler@newt.com") + ">"},
+        {"joe@example.com..", mail_link("joe@example.com") + ".."},
+        {"joe@example-b.com--", mail_link("joe@example-b.com") + "--"},
+        {"joe@example.com.-.-!", mail_link("joe@example.com") + ".-.-!"},
+        {"joe@a-.b", mail_link("joe@a-.b")},
+        // Nothing of the domain is left: the address ends with its at sign.
+        {"joe.b@-.", mail_link("joe.b@") + "-."},
+        // The search resumes right behind the link, so "+e" begins the next candidate.
+        {"a+b@c.d+e@f.g", mail_link("a+b@c.d") + "+e@f.g"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(mailed(c.line), c.expected) << c.line;
+    }
+    for (const std::string line : {"+joe@example.com", "joe@-", "joe@b-c", "joe@-.-"}) {
+        EXPECT_EQ(mailed(line), line) << "fails the test";
+    }
+}
+
 TEST(LinkUrls, LinksEverySeparator) {
     const std::string long_url = "http://example.com/" + std::string(300, 'p');
     const std::string long_scheme = std::string(300, 'w') + "http://x";
@@ -194,12 +219,8 @@ TEST(LinkUrls, LinksEverySeparator) {
         {"svn+ssh://host/r", R"(svn+<A HREF="ssh://host/r">ssh://host/r</A>)"},
         {"x-http://a", R"(x-<A HREF="http://a">http://a</A>)"},
         {"2ftp://a", R"(2<A HREF="ftp://a">ftp://a</A>)"},
-        {"Go to http://a.b/.", R"(Go to <A HREF="http://a.b/.">http://a.b/.</A>)"},
-        {"http://a.b:", R"(<A HREF="http://a.b:">http://a.b:</A>)"},
         {R"((http://a.b/), <http://c.d>, "http://e.f")",
          R"((<A HREF="http://a.b/">http://a.b/</A>), <<A HREF="http://c.d">http://c.d</A>>, "<A HREF="http://e.f">http://e.f</A>")"},
-        {"http://a.b/s?q=1&r=2", R"(<A HREF="http://a.b/s">http://a.b/s</A>?q=1&r=2)"},
-        {"http://a.b/x#top;y", R"(<A HREF="http://a.b/x">http://a.b/x</A>#top;y)"},
         {"http://a.b/go/http://c.d/",
          R"(<A HREF="http://a.b/go/http://c.d/">http://a.b/go/http://c.d/</A>)"},
         {"http://a.b and ftp://c.d",
@@ -217,6 +238,66 @@ TEST(LinkUrls, LinksEverySeparator) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(urled(c.line), c.expected) << c.line;
+    }
+}
+
+// A URL holds its query and its fragment; the punctuation at its end, and a ")" that nothing
+// behind the separator opened, stay outside the link, one by one while one is there.
+TEST(LinkUrls, TakesWholeUrls) {
+    const Case cases[] = {
+        {"see https://lists.example.org/mail/?group=nmh.",
+         "see " + url_link("https://lists.example.org/mail/?group=nmh") + "."},
+        {"http://a.b/x#top;y", url_link("http://a.b/x#top;y")},
+        {"http://a.b/s?q=1&r=2",
+         R"(<A HREF="http://a.b/s?q=1&amp;r=2">http://a.b/s?q=1&amp;r=2</A>)"},
+        {"http://a.b/s?x=&amp;",
+         R"(<A HREF="http://a.b/s?x=&amp;amp">http://a.b/s?x=&amp;amp</A>;)"},
+        {"http://a.b/~u/c++,d=e%20f", url_link("http://a.b/~u/c++,d=e%20f")},
+        {"Go to http://a.b/.", "Go to " + url_link("http://a.b/") + "."},
+        {"http://a.b:", url_link("http://a.b") + ":"},
+        {"http://a.b/x.,;:?", url_link("http://a.b/x") + ".,;:?"},
+        {"(see http://a.b/x)", "(see " + url_link("http://a.b/x") + ")"},
+        {"http://a.b/Foo_(bar)", url_link("http://a.b/Foo_(bar)")},
+        {"(http://a.b/Foo_(bar)).", "(" + url_link("http://a.b/Foo_(bar)") + ")."},
+        {"http://a.b/x?)", url_link("http://a.b/x") + "?)"},
+        {"http://a.b/x).)", url_link("http://a.b/x") + ").)"},
+        {"http://a.b/(x", url_link("http://a.b/(x")},
+        // A "(" in front of the separator opens nothing behind it.
+        {"(http://a.b)", "(" + url_link("http://a.b") + ")"},
+        {"http://a.b), and ftp://c.d.",
+         url_link("http://a.b") + "), and " + url_link("ftp://c.d") + "."},
+        // Never shorter than the separator.
+        {"http://.", url_link("http://") + "."},
+        {"http://?:)", url_link("http://") + "?:)"},
+        {"://...", url_link("://") + "..."},
+        // Each "://" in the run still belongs to the first link.
+        {"http://a.b/?u=http://c.d/,", url_link("http://a.b/?u=http://c.d/") + ","},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(urled(c.line), c.expected) << c.line;
+    }
+}
+
+// A scheme that runs a script or shows inline data is not linked; the search goes on right
+// behind it.
+TEST(LinkUrls, RefusesScriptAndDataSchemes) {
+    const Case cases[] = {
+        {"javascript://%0Aalert(1)", ""},
+        {"JavaScript://x", ""},
+        {"vbscript://x", ""},
+        {"VBScript://x", ""},
+        {"data://x", ""},
+        {"DATA://text/html,x", ""},
+        {"1javascript://x", ""},
+        {"javascript://a.http://b/", ""},
+        {"javascript://a then http://b", "javascript://a then " + url_link("http://b")},
+        {"http://a data://b ftp://c", url_link("http://a") + " data://b " + url_link("ftp://c")},
+        {"xjavascript://x", url_link("xjavascript://x")},
+        {"datas://x", url_link("datas://x")},
+        {"java script://x", "java " + url_link("script://x")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(urled(c.line), c.expected.empty() ? c.line : c.expected) << c.line;
     }
 }
 
@@ -258,6 +339,100 @@ TEST(InlineMarkup, RewritesRunInTheirFixedOrder) {
     }
 }
 
+// The line as the page gets it: rewritten as `settings` say, and written with ESCAPE_TEXT or
+// without; `line` is left rewritten.
+std::string written(std::string& line, const Settings& settings, bool escape_text,
+                    std::size_t& markup_lines) {
+    std::string page;
+    Writer out;
+    open_string_writer(out, page);
+    LineOrigin origin = make_line_origin(escape_text, true);
+    std::string scratch;
+    start_line_origin(origin, line);
+    rewrite_inline(line, settings.bullet, settings, scratch, origin);
+    write_line_part(out, line, origin, 0, line.size());
+    flush_writer(out);
+    markup_lines = origin.markup_lines;
+    return page;
+}
+
+struct EscapeCase {
+    std::string line;
+    std::string bullet_marker;  // empty: no BULLET
+    std::string bullet_replacement;
+    bool link_mailto;
+    bool link_url;
+    std::string expected;  // with ESCAPE_TEXT
+};
+
+Settings settings_of(const EscapeCase& c) {
+    Settings settings;
+    settings.link_mailto = c.link_mailto;
+    settings.link_url = c.link_url;
+    if (!c.bullet_marker.empty()) {
+        settings.bullet = {c.bullet_marker, c.bullet_replacement};
+    }
+    return settings;
+}
+
+// With ESCAPE_TEXT only the "&", "<" and ">" that the FAQ wrote become entities: not those of
+// a bullet's replacement, nor a link's (whose "&" the URL linker writes as "&amp;" itself).
+// The rewritten line, which the table-of-contents lookup sees, is the same with or without,
+// and without it the line is written as it stands.
+TEST(InlineMarkup, EscapesOnlyTheFaqBytes) {
+    const EscapeCase cases[] = {
+        {"a < b && c > d", "", "", true, true, "a &lt; b &amp;&amp; c &gt; d"},
+        {"<wohler at newt.com>", "", "", true, true, "&lt;wohler at newt.com&gt;"},
+        {"Mail <joe@example.com>.", "", "", true, true,
+         "Mail &lt;" + mail_link("joe@example.com") + "&gt;."},
+        {"See http://a.b/?x=1&y=2 & more", "", "", true, true,
+         R"(See <A HREF="http://a.b/?x=1&amp;y=2">http://a.b/?x=1&amp;y=2</A> &amp; more)"},
+        {"<http://a.b/x>", "", "", false, true, "&lt;" + url_link("http://a.b/x") + "&gt;"},
+        {"http://a.b/?x&y <", "", "", false, false, "http://a.b/?x&amp;y &lt;"},
+        {"  * a<b", "*", "<LI>&bull;", true, true, "<LI>&bull; a&lt;b"},
+        {"-> x > y", "->", "<LI>", true, true, "<LI> x &gt; y"},
+        // A link made of the replacement's bytes and the FAQ's is the program's.
+        {"*@example.com <x>", "*", "<LI>joe", true, true,
+         "<LI>" + mail_link("joe@example.com") + " &lt;x&gt;"},
+        {"javascript://x?a&b", "", "", true, true, "javascript://x?a&amp;b"},
+        {"&amp; stays", "", "", true, true, "&amp;amp; stays"},
+        {"caf\xc3\xa9 <\0>"s, "", "", true, true, "caf\xc3\xa9 &lt;\0&gt;"s},
+        {"<", "", "", false, false, "&lt;"},
+        {"&", "*", "", false, false, "&amp;"},
+    };
+    for (const EscapeCase& c : cases) {
+        Settings settings = settings_of(c);
+        std::string escaped_line = c.line;
+        std::string plain_line = c.line;
+        std::size_t escaped_count = 0;
+        std::size_t plain_count = 0;
+        EXPECT_EQ(written(escaped_line, settings, true, escaped_count), c.expected) << c.line;
+        EXPECT_EQ(written(plain_line, settings, false, plain_count), plain_line) << c.line;
+        EXPECT_EQ(escaped_line, plain_line) << c.line;
+        EXPECT_EQ(escaped_count, 1U) << c.line;
+        EXPECT_EQ(plain_count, 1U) << c.line;
+    }
+}
+
+// A line whose "&", "<" and ">" all stand in links, or in a bullet's replacement, is the
+// same with ESCAPE_TEXT, and is not counted.
+TEST(InlineMarkup, CountsNoLineWhoseMarkupIsTheProgramsOrTheConfigurations) {
+    const EscapeCase cases[] = {
+        {"http://a.b/?x&y", "", "", false, true, ""},
+        {"see ftp://h/?a=1&b=2, joe@example.com", "", "", true, true, ""},
+        {"* item", "*", "<LI>&bull;", false, false, ""},
+        {"plain text", "", "", true, true, ""},
+        {"", "", "", true, true, ""},
+    };
+    for (const EscapeCase& c : cases) {
+        Settings settings = settings_of(c);
+        std::string line = c.line;
+        std::size_t count = 0;
+        EXPECT_EQ(written(line, settings, true, count), line) << c.line;
+        EXPECT_EQ(count, 0U) << c.line;
+    }
+}
+
 // A line lengthened far past 8192 bytes keeps every byte; a quadratic rewrite would not
 // finish in any reasonable time.
 TEST(InlineMarkup, ManyLinksOnOneLine) {
@@ -269,16 +444,23 @@ TEST(InlineMarkup, ManyLinksOnOneLine) {
 }
 
 TEST(InlineMarkup, NoAllocationOnceTheBuffersHaveGrown) {
-    const std::string busy = "* Write to joe@example.com or see http://example.com/ now.";
+    const std::string busy = "* Write to <joe@example.com> or see http://example.com/?a&b now.";
     std::string line;
     std::string scratch;
+    LineOrigin origin;
+    origin.escape_text = true;
+    std::string page;
+    Writer out;
+    open_string_writer(out, page);
     std::size_t during_last_round = 0;
     for (int round = 0; round < 3; ++round) {
         line = busy;
         std::size_t before = allocations_so_far();
-        substitute_bullet(line, "*", "<LI>");
-        link_mail_addresses(line, scratch);
-        link_urls(line, scratch);
+        start_line_origin(origin, line);
+        substitute_bullet(line, "*", "<LI>", &origin);
+        link_mail_addresses(line, scratch, &origin);
+        link_urls(line, scratch, &origin);
+        write_faq_line(out, line, origin);
         during_last_round = allocations_so_far() - before;
     }
     EXPECT_EQ(during_last_round, 0U);

@@ -90,6 +90,41 @@ TEST(VerboseReport, WarningsForTheCommonMistakes) {
          "INCLUDE_PREAMBLE\nLINK_TOC\nTOC_FROM_HEADINGS\nUSE_DIGEST\n",
          "One\n" + END_LINE + "\nDate: x\nSubject: One\n" + SEPARATOR + "\nDate: y\nSubject: Two\n",
          ""},
+        {"markup-like text", "", "a < b\n#include <stdio.h>\nplain\nAT&T\n",
+         "warning: 3 lines hold \"<\", \">\" or \"&\", which browsers take as markup: "
+         "ESCAPE_TEXT shows them as text"},
+        {"one line of it", "", "<joe@example.com>\n", "warning: 1 line holds \"<\""},
+        {"markup-like text, ESCAPE_TEXT set", "ESCAPE_TEXT\n", "a < b\n", ""},
+        {"an \"&\" in a URL only, which the link writes as &amp;", "LINK_URL\n",
+         "http://a.b/?x&y\n", ""},
+        {"an \"&\" in a URL, not linked", "", "http://a.b/?x&y\n", "1 line holds"},
+        {"markup in lines that are replaced or left out",
+         "IGNORE_USENET_HEADERS\nINCLUDE_PREAMBLE\nPRE_RULE\n<\n<HR>\nUSE_DIGEST\nRULE\n&\n\n",
+         "From: <a>\n\n<pre>\n" + END_LINE + "Subject: s\n& x\n" + SEPARATOR +
+             "\nSubject: t\nEnd Of X\n*******\n<not read>\n",
+         ""},
+        {"markup in every section written",
+         "INCLUDE_USENET_HEADERS\nINCLUDE_ANSWER_HEADERS\n"
+         "INCLUDE_PREAMBLE\nLINK_TOC\nUSE_DIGEST\nINCLUDE_TRAILER\n",
+         "From: <a>\n\nArchive-name: a&b\n\n<One>\n" + END_LINE +
+             "\nSubject: <One>\nx > y\nEnd Of <X>\n*******\n",
+         "6 lines hold"},
+        {"UTF-8 text", "", "caf\xc3\xa9\n",
+         "the FAQ holds bytes of 128 and above, and the page declares no character set, so "
+         "browsers may show them as other characters: CHARSET declares it, with the value "
+         "line utf-8 below it"},
+        {"Latin-1 text", "", "caf\xc3\xa9, caf\xe9\n",
+         "the FAQ holds bytes of 128 and above that are not UTF-8, and the page declares no "
+         "character set, so browsers may show them as other characters: CHARSET declares it, "
+         "with the value line of the FAQ's single-byte set, such as windows-1252, below it"},
+        {"UTF-8 text, CHARSET set", "CHARSET\nutf-8\n", "caf\xc3\xa9\n", ""},
+        {"Latin-1 text, CHARSET set", "CHARSET\nwindows-1252\n", "caf\xe9\n", ""},
+        {"UTF-8 text, CHARSET empty", "CHARSET\n\n", "caf\xc3\xa9\n", "value line utf-8"},
+        {"in a header block left out", "IGNORE_USENET_HEADERS\n", "From: caf\xe9\n\ntext\n",
+         "not UTF-8"},
+        {"in the end of the digest", "", "End Of caf\xc3\xa9\n*******\n", "value line utf-8"},
+        {"behind the end of the digest, which only the pass before the page reads",
+         "INCLUDE_PREAMBLE\nLINK_TOC\n", END_LINE + "End Of X\n*******\ncaf\xe9\n", ""},
     };
     for (const WarningCase& c : cases) {
         std::string report = report_of(c.config, c.faq);

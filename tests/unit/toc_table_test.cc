@@ -153,13 +153,59 @@ TEST(WriteTocLinkedLine, OneLinkAroundTheTextAsItStands) {
     std::string page;
     Writer out;
     open_string_writer(out, page);
-    write_toc_linked_line(out, "See 1.4) How do I install it? for details.", TocMatch{3, 4, 25});
+    LineOrigin origin;
+    write_toc_linked_line(out, "See 1.4) How do I install it? for details.", origin,
+                          TocMatch{3, 4, 25});
     write_char(out, '|');
-    write_toc_linked_line(out, "Whole", TocMatch{1000, 0, 5});
+    write_toc_linked_line(out, "Whole", origin, TocMatch{1000, 0, 5});
     flush_writer(out);
     EXPECT_EQ(page,
               "See <A HREF=\"#LNK003\">1.4) How do I install it?</A> for details.|"
               "<A HREF=\"#LNK1000\">Whole</A>");
+}
+
+// With ESCAPE_TEXT each part of the line has the FAQ's "&", "<" and ">" written as entities,
+// also where the match begins or ends at one; the bytes the FAQ did not write stand as they
+// are. `kept` marks those with "1".
+TEST(WriteTocLinkedLine, EscapesTheFaqBytesOfEveryPart) {
+    struct Case {
+        std::string line;
+        std::string kept;
+        TocMatch match;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"1) a < b", "00000000", {0, 3, 5}, "1) <A HREF=\"#LNK000\">a &lt; b</A>"},
+        {"<b> & c", "0000000", {1, 0, 3}, "<A HREF=\"#LNK001\">&lt;b&gt;</A> &amp; c"},
+        {"x<y>&", "00000", {2, 1, 3}, "x<A HREF=\"#LNK002\">&lt;y&gt;</A>&amp;"},
+        {"<LI>a&b", "1111000", {3, 4, 3}, "<LI><A HREF=\"#LNK003\">a&amp;b</A>"},
+        {"<LI>a&b", "1111000", {4, 2, 3}, "<L<A HREF=\"#LNK004\">I>a</A>&amp;b"},
+        {"&amp;&", "111110", {5, 0, 6}, "<A HREF=\"#LNK005\">&amp;&amp;</A>"},
+    };
+    for (const Case& c : cases) {
+        for (bool escape_text : {false, true}) {
+            std::string page;
+            Writer out;
+            open_string_writer(out, page);
+            LineOrigin origin = make_line_origin(escape_text, true);
+            start_line_origin(origin, c.line);
+            for (std::size_t i = 0; i < c.kept.size(); ++i) {
+                origin.not_from_faq[i] = c.kept[i] == '1' ? '\1' : '\0';
+            }
+            write_toc_linked_line(out, c.line, origin, c.match);
+            flush_writer(out);
+            if (escape_text) {
+                EXPECT_EQ(page, c.expected) << c.line;
+            } else {
+                std::string unescaped = c.line;
+                unescaped.insert(c.match.offset + c.match.length, "</A>");
+                unescaped.insert(c.match.offset,
+                                 "<A HREF=\"#LNK00" + std::to_string(c.match.slot) + "\">");
+                EXPECT_EQ(page, unescaped) << c.line;
+            }
+            EXPECT_EQ(origin.markup_lines, 1U) << "the line counts once: " << c.line;
+        }
+    }
 }
 
 }  // namespace
