@@ -4,6 +4,7 @@
 // nothing on disk changed: command line, banner, FAQ, output, configuration, conversion,
 // and last the page put in place under its name.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,7 +16,9 @@
 
 #include "cli/command_line.h"
 #include "cli/report.h"
+#include "cli/suggest.h"
 #include "convert.h"
+#include "faq/survey.h"
 #include "io/files.h"
 #include "io/line_reader.h"
 #include "io/output_file.h"
@@ -121,6 +124,33 @@ Console choose_console(const CommandLine& command) {
     return console;
 }
 
+// --suggest-config: the FAQ read once, a configuration for it on standard output, and the
+// messages on standard error.
+int suggest_main(const CommandLine& command) {
+    Console console;
+    console.messages = stderr;
+    console.report = stderr;
+    FileHandle faq_file;
+    struct stat faq_info {};
+    bool standard_input = command.faq_name == STANDARD_INPUT_NAME;
+    if (standard_input) {
+        faq_file.fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    } else if (!open_input(command.faq_name, faq_file, faq_info)) {
+        return fail(console, "open", command.faq_name);
+    }
+    if (faq_file.fd < 0) {
+        return fail(console, "open", command.faq_name);
+    }
+    LineReader faq;
+    open_reader(faq, faq_file.fd);
+    FaqSurvey survey = survey_faq(faq);
+    if (survey.failed) {
+        return fail(console, "read", command.faq_name);
+    }
+    print(stdout, suggest_config(command.faq_name, survey));
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? EXIT_DONE : EXIT_ERROR;
+}
+
 int convert_main(int argc, char** argv, Console& console) {
     // Command line: options, then the FAQ and the configuration.
     std::vector<std::string_view> arguments(argv + 1, argv + argc);
@@ -141,6 +171,8 @@ int convert_main(int argc, char** argv, Console& console) {
         case CommandAction::Usage:
             print(console.messages, usage_text());
             return EXIT_USAGE;
+        case CommandAction::SuggestConfig:
+            return suggest_main(command);
         case CommandAction::Convert:
             break;
     }

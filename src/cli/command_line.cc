@@ -21,6 +21,7 @@ void set_output(CommandLine& command, std::string_view name) {
 
 CommandLine parse_command_line(const std::vector<std::string_view>& arguments) {
     CommandLine command;
+    bool suggest = false;
     std::size_t next = 0;
     while (next < arguments.size()) {
         std::string_view argument = arguments[next];
@@ -54,6 +55,8 @@ CommandLine parse_command_line(const std::vector<std::string_view>& arguments) {
                 command.quiet = true;
             } else if (name == "verbose") {
                 command.verbose = true;
+            } else if (name == "suggest-config") {
+                suggest = true;
             } else {
                 return stop_at(command, CommandAction::UnknownOption, argument);
             }
@@ -87,11 +90,11 @@ CommandLine parse_command_line(const std::vector<std::string_view>& arguments) {
     }
 
     std::size_t positional = arguments.size() - next;
-    if (positional < 1 || positional > 2) {
+    if (positional < 1 || positional > (suggest ? 1 : 2)) {
         command.action = CommandAction::Usage;
         return command;
     }
-    command.action = CommandAction::Convert;
+    command.action = suggest ? CommandAction::SuggestConfig : CommandAction::Convert;
     command.faq_name = std::string(arguments[next]);
     if (positional == 2) {
         command.config_name = std::string(arguments[next + 1]);
@@ -126,6 +129,9 @@ std::string help_text() {
         "                  standard output and every message to standard error\n"
         "  -q, --quiet     print no banner\n"
         "  -v, --verbose   report on standard error what each block of the FAQ held\n"
+        "  --suggest-config\n"
+        "                  print a configuration that fits <faqname>, with comments\n"
+        "                  on what was seen in it, and write no page\n"
         "  -h, --help      print this text and exit\n"
         "  --version       print the version and exit\n"
         "Without <cfgname>, digweave.cfg in the current directory is read.\n"

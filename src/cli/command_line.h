@@ -14,6 +14,7 @@ constexpr std::string_view STANDARD_OUTPUT_NAME = "-";
 
 enum class CommandAction {
     Convert,
+    SuggestConfig,   // --suggest-config: `faq_name` holds the FAQ
     Usage,           // wrong count of positional arguments
     Help,            // -h, --help
     Version,         // --version

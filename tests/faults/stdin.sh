@@ -86,6 +86,21 @@ for kind in "${OUTPUT_KINDS[@]}"; do
     expect_no_temp .
     expect_empty_tmpdir
 
+    # The suggestion reads standard input once: no copy is made.
+    new_case "$kind: --suggest-config -"
+    fresh_tmpdir "$kind-suggest"
+    before=$(disk_state .)
+    cat faq.txt | "${preload[@]}" "$DIGWEAVE" --suggest-config - >"$scratch/.suggested" \
+        2>"$scratch/.stderr"
+    status=$?
+    expect_status 0
+    "$DIGWEAVE" --suggest-config faq.txt >"$scratch/.from-file" 2>/dev/null
+    sed -i '1s/for faq.txt /for - /' "$scratch/.from-file"
+    cmp -s "$scratch/.suggested" "$scratch/.from-file" ||
+        fail "the suggestion from a pipe differs: $(diff "$scratch/.from-file" "$scratch/.suggested" | head -5)"
+    expect_same_state "$before" .
+    expect_empty_tmpdir
+
     # Names that stand for a pipe.
     new_case "$kind: a FIFO"
     fresh_tmpdir "$kind-fifo"

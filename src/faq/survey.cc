@@ -1,0 +1,232 @@
+#include "faq/survey.h"
+
+#include <string_view>
+
+#include "config/settings.h"
+#include "faq/body_course.h"
+#include "faq/layout.h"
+#include "markup/mail_links.h"
+#include "markup/url_links.h"
+#include "text/line_tests.h"
+
+namespace digweave {
+
+namespace {
+
+// The rule marker that stands in for "End Of " lines while the body is followed, so that the
+// whole FAQ is followed past a digest's end: a line no FAQ holds.
+constexpr std::string_view END_OF_STAND_IN = "\x01";
+
+// A header's first line: a name of letters, digits and hyphens, then a colon; or the "From "
+// line that starts a mailbox's message.
+bool is_header_line(std::string_view line) {
+    if (has_prefix_exact(line, "From ")) {
+        return true;
+    }
+    std::size_t pos = 0;
+    while (pos < line.size() &&
+           (is_letter_or_digit(static_cast<unsigned char>(line[pos])) || line[pos] == '-')) {
+        ++pos;
+    }
+    return pos > 0 && pos < line.size() && line[pos] == ':';
+}
+
+// One start of the body, followed line by line.
+struct Follower {
+    BodyStart* result = nullptr;
+    bool running = false;
+    BodyCourse course;
+    std::size_t until_subject = 0;  // the collector of the lines after hyphens, as a table's
+    std::string end_of;             // the line before, when it began "End Of "
+    bool after_end = false;         // past the first end of the digest
+};
+
+void start_following(Follower& follower, BodyStart& result, std::size_t line_number,
+                     bool after_hyphens) {
+    follower.result = &result;
+    follower.running = true;
+    result.possible = true;
+    result.line = line_number;
+    // The end line of hyphens counts for the collector as any other.
+    follower.until_subject = after_hyphens ? 2 : 0;
+}
+
+// True when the collector of the lines after hyphens takes `line` as its subject line.
+bool collector_takes(Follower& follower, std::string_view line) {
+    if (follower.until_subject == 0) {
+        if (has_prefix_exact(line, SEPARATOR_PREFIX)) {
+            follower.until_subject = 2;
+        }
+        return false;
+    }
+    if (follower.until_subject == 2 && is_blank(line)) {
+        follower.until_subject = 1;
+        return false;
+    }
+    follower.until_subject = 0;
+    return has_prefix_nocase(line, SUBJECT_KEYWORD);
+}
+
+void follow(Follower& follower, std::string_view line, std::size_t number, const Settings& digest) {
+    if (!follower.running) {
+        return;
+    }
+    BodyStart& result = *follower.result;
+    bool taken = collector_takes(follower, line);
+    bool end_of = has_prefix_nocase(line, END_OF_DIGEST_PREFIX);
+    if (!follower.end_of.empty() && has_prefix_nocase(line, END_OF_DIGEST_STARS)) {
+        if (result.end_of_digest_line == 0) {
+            result.end_of_digest_line = number - 1;
+            result.subjects_before_end = result.subjects.size();
+            follower.after_end = true;
+        }
+        result.end_lines.push_back(follower.end_of);
+    } else if (follower.after_end && !is_blank(line)) {
+        ++result.lines_after_end;
+    }
+    follower.end_of = end_of ? std::string(line) : std::string();
+    switch (next_body_line(follower.course, end_of ? END_OF_STAND_IN : line, digest)) {
+        case BodyLine::Subject:
+            result.subjects.emplace_back(subject_text(line));
+            if (taken) {
+                ++result.collected;
+            }
+            break;
+        case BodyLine::Separator:
+            ++result.separators;
+            break;
+        default:
+            break;
+    }
+}
+
+// Counts what the text holds; the linkers say whether a line holds an address or a URL.
+void count_text(FaqSurvey& survey, std::string_view line, std::string& copy, std::string& scratch) {
+    if (line.find_first_of("<>&") != std::string_view::npos) {
+        ++survey.markup_lines;
+    }
+    scan_high_bytes(survey.high_bytes, line);
+    if (line.find('@') != std::string_view::npos) {
+        copy.assign(line);
+        link_mail_addresses(copy, scratch);
+        survey.mail_lines += copy.size() != line.size() ? 1 : 0;
+    }
+    if (line.find("://") != std::string_view::npos) {
+        copy.assign(line);
+        link_urls(copy, scratch);
+        survey.url_lines += copy.size() != line.size() ? 1 : 0;
+    }
+}
+
+}  // namespace
+
+FaqSurvey survey_faq(LineReader& faq) {
+    FaqSurvey survey;
+    Settings digest;
+    digest.use_digest = true;
+    digest.rule.first = std::string(END_OF_STAND_IN);
+
+    // The header blocks are known only at their ends: until then their lines wait here.
+    enum class Part { FirstBlock, SecondBlock, Rest };
+    Part part = Part::FirstBlock;
+    std::vector<std::string> waiting;
+    std::size_t& region_start = survey.region_start;
+    bool& titled = survey.title_from_subject;
+
+    Follower from_start;
+    Follower from_separator;
+    Follower from_end_line;
+    std::string line;
+    std::string copy;
+    std::string scratch;
+
+    auto region_line = [&](std::string_view text, std::size_t number) {
+        if (number == region_start) {
+            start_following(from_start, survey.no_preamble, number, false);
+        }
+        follow(from_start, text, number, digest);
+        follow(from_separator, text, number, digest);
+        follow(from_end_line, text, number, digest);
+        if (has_prefix_exact(text, SEPARATOR_PREFIX) && !from_separator.running) {
+            start_following(from_separator, survey.at_separator, number + 1, true);
+            survey.at_separator.end_line = std::string(text);
+        }
+        if (has_prefix_exact(text, PREAMBLE_END_LINE) && !from_end_line.running) {
+            start_following(from_end_line, survey.at_end_line, number + 1, true);
+            survey.at_end_line.end_line = std::string(text);
+        }
+        if (!from_end_line.running) {
+            survey.contents_candidates.emplace_back(text);
+        }
+    };
+
+    std::size_t number = 0;
+    while (read_line(faq, line)) {
+        ++number;
+        strip_newline(line);
+        count_text(survey, line, copy, scratch);
+        if (!titled && survey.title.empty()) {
+            std::size_t begin = skip_white_space(line, 0);
+            std::size_t end = line.size();
+            while (end > begin && is_white_space(static_cast<unsigned char>(line[end - 1]))) {
+                --end;
+            }
+            survey.title = line.substr(begin, end - begin);
+        }
+        if (part == Part::Rest) {
+            region_line(line, number);
+            continue;
+        }
+        HeaderBlockSeen& block = part == Part::FirstBlock ? survey.usenet : survey.answer;
+        bool in_block = block.lines == 0 ? is_header_line(line) : has_colon(line);
+        if (in_block) {
+            ++block.lines;
+            if (part == Part::FirstBlock && !titled && has_prefix_nocase(line, SUBJECT_KEYWORD)) {
+                survey.title = std::string(subject_text(line));
+                titled = true;
+            }
+            waiting.push_back(line);
+            continue;
+        }
+        block.ended_by_blank = block.lines > 0 && line.empty();
+        if (block.ended_by_blank && part == Part::FirstBlock) {
+            // A second block may follow; its lines wait too.
+            waiting.clear();
+            part = Part::SecondBlock;
+            region_start = number + 1;
+            continue;
+        }
+        if (block.ended_by_blank) {
+            waiting.clear();
+            region_start = number + 1;
+            part = Part::Rest;
+            continue;
+        }
+        // No block here, or one that a line with text would end and lose: these lines are the
+        // region's.
+        block = HeaderBlockSeen{};
+        part = Part::Rest;
+        std::size_t first = number - waiting.size();
+        region_start = first;
+        for (std::size_t i = 0; i < waiting.size(); ++i) {
+            region_line(waiting[i], first + i);
+        }
+        waiting.clear();
+        region_line(line, number);
+    }
+    // A FAQ that is header lines to its end has no region after them.
+    std::size_t first = number + 1 - waiting.size();
+    if (part != Part::Rest && !waiting.empty()) {
+        (part == Part::FirstBlock ? survey.usenet : survey.answer) = HeaderBlockSeen{};
+        region_start = first;
+        for (std::size_t i = 0; i < waiting.size(); ++i) {
+            region_line(waiting[i], first + i);
+        }
+    }
+    end_high_bytes(survey.high_bytes);
+    survey.lines = number;
+    survey.failed = faq.failed;
+    return survey;
+}
+
+}  // namespace digweave
