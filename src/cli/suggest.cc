@@ -97,29 +97,39 @@ std::size_t lines_naming(const std::vector<std::string>& lines,
         [&toc](const std::string& line) { return find_toc_entry(line, toc).has_value(); }));
 }
 
-// Where the page's body begins: behind the preamble whose lines name the most subjects of the
-// headings after it, ended by its line of 70 hyphens or by its first separator; without such a
-// contents list behind a line of 70 hyphens that turns no heading into preamble text; else
-// right after the header blocks.
-const BodyStart& chosen_start(const FaqSurvey& survey) {
-    const BodyStart* best = &survey.no_preamble;
-    std::size_t best_named = 0;
+// Where the page's body begins, and what it heads: behind the preamble whose lines name the
+// most subjects of the headings after it, ended by its line of 70 hyphens or by its first
+// separator; without such a contents list behind a line of 70 hyphens that turns no heading
+// into preamble text; else right after the header blocks.
+struct Choice {
+    const BodyStart* start = nullptr;
+    Headings headings;
+    std::vector<std::string> contents;  // the preamble's lines
+    std::size_t named = 0;              // those that name a subject
+};
+
+Choice chosen_start(const FaqSurvey& survey) {
+    Choice best{&survey.no_preamble, headings_of(survey.no_preamble), {}, 0};
+    Choice plain_end_line;
     for (const BodyStart* start : {&survey.at_end_line, &survey.at_separator}) {
-        if (!start->possible) {
+        // The first separator may be the line of 70 hyphens: one start, looked at once.
+        if (!start->possible || (start == &survey.at_separator && survey.at_end_line.possible &&
+                                 survey.at_end_line.line == start->line)) {
             continue;
         }
-        std::size_t named =
-            lines_naming(preamble_lines(survey, *start), headings_of(*start).subjects);
-        if (named > best_named) {
-            best = start;
-            best_named = named;
+        Choice choice{start, headings_of(*start), preamble_lines(survey, *start), 0};
+        choice.named = lines_naming(choice.contents, choice.headings.subjects);
+        if (choice.named > best.named) {
+            best = choice;
+        } else if (start == &survey.at_end_line) {
+            plain_end_line = choice;
         }
     }
-    if (best_named == 0 && survey.at_end_line.possible &&
+    if (best.named == 0 && plain_end_line.start != nullptr &&
         survey.at_end_line.subjects.size() == survey.no_preamble.subjects.size()) {
-        best = &survey.at_end_line;
+        best = plain_end_line;
     }
-    return *best;
+    return best;
 }
 
 void suggest_header_blocks(Suggestion& out, const FaqSurvey& survey) {
@@ -154,13 +164,13 @@ std::string suggest_config(std::string_view faq_name, const FaqSurvey& survey) {
     }
     suggest_header_blocks(out, survey);
 
-    const BodyStart& start = chosen_start(survey);
+    Choice choice = chosen_start(survey);
+    const BodyStart& start = *choice.start;
     bool preamble = &start != &survey.no_preamble;
-    Headings chosen = headings_of(start);
-    bool ends_well = chosen.ends_well;
-    std::size_t headings = chosen.count;
-    std::vector<std::string> contents = preamble_lines(survey, start);
-    std::size_t named = preamble ? lines_naming(contents, chosen.subjects) : 0;
+    bool ends_well = choice.headings.ends_well;
+    std::size_t headings = choice.headings.count;
+    const std::vector<std::string>& contents = choice.contents;
+    std::size_t named = choice.named;
 
     if (preamble) {
         comment(out, "The preamble: " + count_of(contents.size(), "line", "lines") +

@@ -5,6 +5,7 @@
 #include "config/settings.h"
 #include "faq/body_course.h"
 #include "faq/layout.h"
+#include "markup/line_origin.h"
 #include "markup/mail_links.h"
 #include "markup/url_links.h"
 #include "text/line_tests.h"
@@ -102,7 +103,7 @@ void follow(Follower& follower, std::string_view line, std::size_t number, const
 
 // Counts what the text holds; the linkers say whether a line holds an address or a URL.
 void count_text(FaqSurvey& survey, std::string_view line, std::string& copy, std::string& scratch) {
-    if (line.find_first_of("<>&") != std::string_view::npos) {
+    if (holds_markup(line)) {
         ++survey.markup_lines;
     }
     scan_high_bytes(survey.high_bytes, line);
@@ -151,11 +152,15 @@ FaqSurvey survey_faq(LineReader& faq) {
             start_following(from_separator, survey.at_separator, number + 1, true);
             survey.at_separator.end_line = std::string(text);
         }
-        if (has_prefix_exact(text, PREAMBLE_END_LINE) && !from_end_line.running) {
+        // Where the first separator is the line of 70 hyphens, both starts are one: followed
+        // once, and copied at the end.
+        if (has_prefix_exact(text, PREAMBLE_END_LINE) && !from_end_line.running &&
+            survey.at_separator.line != number + 1) {
             start_following(from_end_line, survey.at_end_line, number + 1, true);
             survey.at_end_line.end_line = std::string(text);
         }
-        if (!from_end_line.running) {
+        if (!from_end_line.running &&
+            !has_prefix_exact(survey.at_separator.end_line, PREAMBLE_END_LINE)) {
             survey.contents_candidates.emplace_back(text);
         }
     };
@@ -222,6 +227,9 @@ FaqSurvey survey_faq(LineReader& faq) {
         for (std::size_t i = 0; i < waiting.size(); ++i) {
             region_line(waiting[i], first + i);
         }
+    }
+    if (has_prefix_exact(survey.at_separator.end_line, PREAMBLE_END_LINE)) {
+        survey.at_end_line = survey.at_separator;
     }
     end_high_bytes(survey.high_bytes);
     survey.lines = number;
