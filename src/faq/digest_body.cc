@@ -200,14 +200,15 @@ BodyEnd write_digest_body(LineReader& faq, std::string& line, std::string& scrat
         if (std::size_t length = peek_line_text(faq, text); length != 0) {
             skip_bytes(faq, length);
             bool markup = follow_markup && peeked_line_has_markup(pass.markup, faq, text);
-            // ESCAPE_TEXT changes nothing in a line without "&", "<" and ">".
-            if (!(markup && settings.escape_text) && is_plain_line(text, faq, pass)) {
+            if (is_plain_line(text, faq, pass)) {
                 ++stats.body_lines;
                 if (markup) {
-                    // Written as it stands, its "&", "<" and ">" are read as markup.
-                    ++pass.origin.markup_lines;
-                }
-                if (length == text.size() + 1) {
+                    // All of it the FAQ's: its "&", "<" and ">" are escaped with ESCAPE_TEXT,
+                    // and counted.
+                    write_plain_lines(out, plain);
+                    start_line_origin(pass.origin, text, true);
+                    write_faq_line(out, text, pass.origin);
+                } else if (length == text.size() + 1) {
                     // Plain lines in a row lie in the buffer end to end: one copy for all.
                     plain = std::string_view(plain.empty() ? text.data() : plain.data(),
                                              plain.size() + length);

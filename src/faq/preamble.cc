@@ -38,11 +38,11 @@ void write_preamble_line(Writer& out, std::string& line, std::string& scratch,
     }
     if (match && has_anchor(subjects, match->slot)) {
         write_toc_linked_line(out, line, origin, *match);
-        write_char(out, '\n');
         ++stats.preamble_lines_linked;
     } else {
-        write_faq_line(out, line, origin);
+        write_line_part(out, line, origin, 0, line.size());
     }
+    write_char(out, '\n');
 }
 
 }  // namespace

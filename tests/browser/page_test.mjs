@@ -1,5 +1,7 @@
 // Converts the example FAQ, opens the page in headless Chromium and checks it as a reader
-// would: the title, the table-of-contents links and where they lead, the mail links.
+// would: the title, the table-of-contents links and where they lead, the mail links. Then
+// converts a FAQ of text that HTML would take for markup, and UTF-8, with ESCAPE_TEXT and
+// CHARSET, and checks that the page reads exactly as the FAQ.
 //
 //   node page_test.mjs [--screenshot FILE]
 //
@@ -9,7 +11,7 @@
 // DIGWEAVE_REQUIRE_BROWSER=1 makes that a failure too.
 
 import { execFileSync, spawnSync } from "node:child_process";
-import { copyFileSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
@@ -51,6 +53,20 @@ function configured_title(config_text) {
 function sets_keyword(config_text, keyword) {
     return config_text.split("\n").some((line) => line.toUpperCase().startsWith(keyword));
 }
+
+// A FAQ of plain text that HTML would read as tags and entities, with links and UTF-8, and a
+// configuration that shows it as text in one preformatted block.
+const TEXT_FAQ = [
+    "Write to <user@host.example> or <wohler at newt.com>.",
+    "if (a < b && c > d) return;",
+    "for(i=0;i<n;i++) cat >file <<EOF",
+    "#include <stdio.h>",
+    "s/&/\\&amp;/g, and &lt; stays as typed: <b>not bold</b> <script>alert(1)</script>",
+    "Gr\u00fc\u00dfe \u00b7 na\u00efve caf\u00e9 \u2014 \u65e5\u672c\u8a9e \u00bd",
+    "See http://example.com/search?q=a&b=c.",
+    "",
+].join("\n");
+const TEXT_CONFIG = "ESCAPE_TEXT\nCHARSET\nutf-8\nBODY_HTML\n<PRE>\n</PRE>\nLINK_MAILTO\nLINK_URL\n";
 
 // Serves one folder on 127.0.0.1; resolves to the server and its address.
 function serve(folder, missing) {
@@ -106,6 +122,9 @@ async function main() {
     }
     execFileSync(binary, ["-q", "faq.txt"], { cwd: work, stdio: "inherit" });
     const config_text = readFileSync(join(work, "digweave.cfg"), "latin1");
+    writeFileSync(join(work, "text.txt"), TEXT_FAQ, "utf8");
+    writeFileSync(join(work, "text.cfg"), TEXT_CONFIG, "utf8");
+    execFileSync(binary, ["-q", "text.txt", "text.cfg"], { cwd: work, stdio: "inherit" });
 
     const missing = [];
     const { server, base } = await serve(work, missing);
@@ -200,6 +219,32 @@ async function main() {
         );
 
         check(missing.length === 0, `everything the page loads is there${listed(missing)}`);
+
+        // The text FAQ: what a reader sees is the FAQ, character for character.
+        await page.goto(`${base}/text.HTML`, { waitUntil: "load" });
+        const charset = await page.evaluate(() => document.characterSet);
+        check(charset === "UTF-8", `the text page is read as UTF-8 (${charset})`);
+        const shown = await page.evaluate(() => document.querySelector("pre")?.textContent);
+        const as_faq = shown === TEXT_FAQ;
+        const as_shown = as_faq ? "" : listed([JSON.stringify(shown)]);
+        check(as_faq, `the text page reads exactly as the FAQ${as_shown}`);
+        const elements = await page.evaluate(() =>
+            [...document.body.querySelectorAll("*")].map((e) => e.tagName),
+        );
+        const foreign = [...new Set(elements.filter((tag) => tag !== "PRE" && tag !== "A"))];
+        check(foreign.length === 0, `no element comes from the FAQ's text${listed(foreign)}`);
+        const links = await page.$$eval("a[href]", (list) =>
+            list.map((a) => `${a.getAttribute("href")} ${a.textContent}`),
+        );
+        const expected_links = [
+            "mailto:user@host.example user@host.example",
+            "http://example.com/search?q=a&b=c http://example.com/search?q=a&b=c",
+        ];
+        const links_right = JSON.stringify(links) === JSON.stringify(expected_links);
+        check(
+            links_right,
+            `the text page links its address and its whole URL${links_right ? "" : listed(links)}`,
+        );
     } finally {
         await context.close();
         server.close();

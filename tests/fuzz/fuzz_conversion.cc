@@ -1,14 +1,19 @@
 // A whole conversion: it ends, the page starts with its head and ends with its end, and every
-// "#LNKnnn" link in it has its anchor.
+// "#LNKnnn" link in it has its anchor. Then, unless the configuration sets ESCAPE_TEXT, the
+// same with its angle brackets taken out, without ESCAPE_TEXT and with it: the two pages
+// differ in the lines that the count of lines with markup names and in no other, and the
+// page with it holds no "<" or ">" but in the program's tags.
 // Input: the configuration's bytes, "\0\0", the FAQ's bytes; without "\0\0" all of it is the
 // FAQ and the configuration is empty.
 #include <cstdint>
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "convert.h"
 #include "link_check.h"
+#include "page_tags.h"
 #include "text/line_tests.h"
 
 namespace {
@@ -46,6 +51,55 @@ bool holds_link_text(std::string_view text) {
     return false;
 }
 
+std::string converted(std::string_view config_text, std::string_view faq_text,
+                      digweave::SectionStats& stats, digweave::Settings& settings) {
+    std::string page;
+    digweave::PageNames names{"faq.txt", "faq.HTML"};
+    if (digweave::convert_in_memory(config_text, faq_text, names, page, stats, settings) !=
+        digweave::RunOutcome::Done) {
+        std::abort();  // memory can be neither unreadable nor full
+    }
+    return page;
+}
+
+std::vector<std::string_view> lines_of(std::string_view page) {
+    std::vector<std::string_view> lines;
+    std::string_view line;
+    for (std::size_t pos = 0; digweave_fuzz::next_line(page, pos, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+void check_escape_text(std::string_view config_text, std::string_view faq_text) {
+    std::string bare = digweave_check::without_angle_brackets(config_text);
+    digweave::SectionStats plain_stats;
+    digweave::Settings plain_settings;
+    std::string plain = converted(bare, faq_text, plain_stats, plain_settings);
+    digweave::SectionStats stats;
+    digweave::Settings settings;
+    std::string escaped = converted("ESCAPE_TEXT\n" + bare, faq_text, stats, settings);
+    std::vector<std::string_view> plain_lines = lines_of(plain);
+    std::vector<std::string_view> escaped_lines = lines_of(escaped);
+    if (plain_lines.size() != escaped_lines.size() ||
+        stats.markup_lines != plain_stats.markup_lines) {
+        std::abort();
+    }
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < plain_lines.size(); ++i) {
+        changed += plain_lines[i] != escaped_lines[i] ? 1 : 0;
+    }
+    if (changed != stats.markup_lines) {
+        std::abort();  // a line changed that the count does not name, or the other way round
+    }
+    // A table-of-contents link can fall inside the tags of another link, and split them.
+    bool tags_whole =
+        stats.preamble_lines_linked == 0 || !(settings.link_mailto || settings.link_url);
+    if (tags_whole && digweave_check::has_stray_angle_bracket(digweave_check::page_body(escaped))) {
+        std::abort();  // a "<" or ">" of the FAQ's reached the page
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -58,14 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         faq_text = input.substr(split + 2);
     }
 
-    std::string page;
-    digweave::PageNames names{"faq.txt", "faq.HTML"};
     digweave::SectionStats stats;
     digweave::Settings settings;
-    if (digweave::convert_in_memory(config_text, faq_text, names, page, stats, settings) !=
-        digweave::RunOutcome::Done) {
-        std::abort();  // memory can be neither unreadable nor full
-    }
+    std::string page = converted(config_text, faq_text, stats, settings);
 
     if (page.compare(0, PAGE_START.size(), PAGE_START) != 0) {
         std::abort();
@@ -82,6 +131,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::abort();
             }
         }
+    }
+    if (!settings.escape_text) {
+        check_escape_text(config_text, faq_text);
     }
     return 0;
 }

@@ -1,5 +1,5 @@
 // What the fuzz targets share, and what the link targets check: taking every link out of a
-// rewritten line gives the line back exactly.
+// rewritten line gives the line back exactly, as it stands and as ESCAPE_TEXT writes it.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "io/page_writer.h"
+#include "markup/line_origin.h"
 #include "markup/mail_links.h"
 #include "markup/url_links.h"
 #include "text/line_tests.h"
@@ -63,17 +65,53 @@ inline bool ends_whole(std::string_view x, std::string_view required) {
     return rest.back() != ')' || opened >= 0;
 }
 
+// The text between two links of a line written with ESCAPE_TEXT: every "&", "<" and ">" of
+// it stood there as an entity. Aborts at a "<" or ">" of its own, or at an "&" that begins
+// no entity of the three.
+inline std::string unescaped_text(std::string_view text) {
+    constexpr std::string_view ENTITIES[] = {"&amp;", "&lt;", "&gt;"};
+    constexpr char BYTES[] = {'&', '<', '>'};
+    std::string restored;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == '<' || text[i] == '>') {
+            std::abort();  // a "<" or ">" of the FAQ's on the page
+        }
+        if (text[i] != '&') {
+            restored.push_back(text[i++]);
+            continue;
+        }
+        bool known = false;
+        for (std::size_t e = 0; e < 3 && !known; ++e) {
+            if (text.substr(i, ENTITIES[e].size()) == ENTITIES[e]) {
+                restored.push_back(BYTES[e]);
+                i += ENTITIES[e].size();
+                known = true;
+            }
+        }
+        if (!known) {
+            std::abort();  // an "&" of the FAQ's left as it stood
+        }
+    }
+    return restored;
+}
+
 // Undoes every `<A HREF="{target_prefix}X">X</A>` of `rewritten`, where X holds `required`
 // and no quote or angle bracket and ends whole, and aborts unless that gives `original` back.
-// Only for an original line without LINK_OPEN of its own, so that every one in `rewritten`
-// is a link the rewrite made.
+// With `escaped` (the line as written with ESCAPE_TEXT), the text between the links is
+// unescaped as well, and can hold no LINK_OPEN of the FAQ's; without, only for an original
+// line without LINK_OPEN of its own, so that every one in `rewritten` is a link the rewrite
+// made.
 inline void check_links_undo(std::string_view original, std::string_view rewritten,
-                             std::string_view target_prefix, std::string_view required) {
+                             std::string_view target_prefix, std::string_view required,
+                             bool escaped) {
     std::string restored;
     std::size_t pos = 0;
+    auto restore_text = [&restored, escaped](std::string_view text) {
+        restored.append(escaped ? unescaped_text(text) : std::string(text));
+    };
     for (std::size_t open = rewritten.find(LINK_OPEN); open != std::string_view::npos;
          open = rewritten.find(LINK_OPEN, pos)) {
-        restored.append(rewritten.substr(pos, open - pos));
+        restore_text(rewritten.substr(pos, open - pos));
         std::size_t target = open + LINK_OPEN.size();
         if (rewritten.substr(target, target_prefix.size()) != target_prefix) {
             std::abort();  // a link of another kind
@@ -101,7 +139,7 @@ inline void check_links_undo(std::string_view original, std::string_view rewritt
         restored.append(text);
         pos = target_end + tail.size();
     }
-    restored.append(rewritten.substr(pos));
+    restore_text(rewritten.substr(pos));
     if (restored != original) {
         std::abort();  // the rewrite changed text outside its links
     }
@@ -124,23 +162,51 @@ inline bool next_line(std::string_view input, std::size_t& pos, std::string_view
 
 enum class LinkKind { Url, Mail };
 
+inline void link(std::string& line, std::string& scratch, LinkKind kind,
+                 digweave::LineOrigin* origin) {
+    if (kind == LinkKind::Url) {
+        digweave::link_urls(line, scratch, origin);
+    } else {
+        digweave::link_mail_addresses(line, scratch, origin);
+    }
+}
+
 // Rewrites each line of `input` with the linker of `kind`, one scratch buffer for all of them
-// as the sections do, and checks that its links come out again.
+// as the sections do, and checks that its links come out again; then rewrites it again with
+// its origin followed, which changes nothing in the line, and checks that the line as written
+// with ESCAPE_TEXT gives the original back too, with no "<" or ">" of it left as it stood.
 inline void check_link_rewrites(std::string_view input, LinkKind kind) {
     std::string line;
+    std::string followed_line;
     std::string scratch;
+    // One writer for every input: its buffer is large, and costly to make under the sanitizers.
+    static std::string page;
+    static digweave::Writer out;
+    if (!out.buffer) {
+        digweave::open_string_writer(out, page);
+    }
+    digweave::LineOrigin origin = digweave::make_line_origin(true, true);
+    std::string_view target_prefix = kind == LinkKind::Url ? "" : "mailto:";
+    std::string_view required = kind == LinkKind::Url ? "://" : "@";
     std::string_view original;
     for (std::size_t pos = 0; next_line(input, pos, original);) {
         line.assign(original);
-        if (kind == LinkKind::Url) {
-            digweave::link_urls(line, scratch);
-        } else {
-            digweave::link_mail_addresses(line, scratch);
-        }
+        link(line, scratch, kind, nullptr);
         if (original.find(LINK_OPEN) == std::string_view::npos) {
-            check_links_undo(original, line, kind == LinkKind::Url ? "" : "mailto:",
-                             kind == LinkKind::Url ? "://" : "@");
+            check_links_undo(original, line, target_prefix, required, false);
         }
+
+        followed_line.assign(original);
+        digweave::start_line_origin(origin, followed_line);
+        link(followed_line, scratch, kind, &origin);
+        if (followed_line != line ||
+            (origin.followed && origin.not_from_faq.size() != line.size())) {
+            std::abort();  // following the origin changed the line
+        }
+        page.clear();
+        digweave::write_line_part(out, followed_line, origin, 0, followed_line.size());
+        digweave::flush_writer(out);
+        check_links_undo(original, page, target_prefix, required, true);
     }
 }
 

@@ -23,36 +23,29 @@ inline bool has_stray_angle_bracket(std::string_view body) {
     // Targets opened by an opener and not yet closed by their `">`; a target holds no quote,
     // but the table of contents may put a link of its own inside one.
     std::size_t open = 0;
-    std::size_t i = 0;
-    auto at = [&body, &i](std::string_view text) { return body.substr(i, text.size()) == text; };
-    while (i < body.size()) {
-        bool matched = false;
+    for (std::size_t i = body.find_first_of("<>\""); i != std::string_view::npos;
+         i = body.find_first_of("<>\"", i)) {
+        std::string_view rest = body.substr(i);
+        std::size_t taken = 0;
         for (std::string_view opener : OPENERS) {
-            if (at(opener)) {
+            if (taken == 0 && rest.substr(0, opener.size()) == opener) {
                 ++open;
-                i += opener.size();
-                matched = true;
-                break;
+                taken = opener.size();
             }
         }
         for (std::string_view tag : TAGS) {
-            if (!matched && at(tag)) {
-                i += tag.size();
-                matched = true;
+            if (taken == 0 && rest.substr(0, tag.size()) == tag) {
+                taken = tag.size();
             }
         }
-        if (!matched && open > 0 && at("\">")) {
+        if (taken == 0 && open > 0 && rest.substr(0, 2) == "\">") {
             --open;
-            i += 2;
-            matched = true;
+            taken = 2;
         }
-        if (matched) {
-            continue;
-        }
-        if (body[i] == '<' || body[i] == '>') {
+        if (taken == 0 && rest[0] != '"') {
             return true;
         }
-        ++i;
+        i += taken == 0 ? 1 : taken;
     }
     return false;
 }
