@@ -51,8 +51,10 @@ struct BodyPass {
     BufferSearch url_separator{"://"};
     MarkupSearch markup{};
     LineOrigin origin{};
-    // Whether the line in hand holds "&", "<" or ">", when the search in the buffer told.
+    // Whether the line in hand holds "&", "<" or ">", and what the linkers look for, when the
+    // searches in the buffer told.
     std::optional<bool> line_markup{};
+    LinkTriggers line_triggers{};
     std::size_t headings = 0;   // the subject headings so far
     std::size_t next_slot = 0;  // with TOC_FROM_HEADINGS: the slot of the next heading
     // An "End Of " line, held until the line after it says whether it ends the digest.
@@ -119,15 +121,17 @@ void write_icon_line(Writer& out, const Settings& settings) {
 }
 
 // `markup`: whether the line holds "&", "<" or ">", where that is known.
-void write_ordinary_line(Writer& out, std::string& line, std::string& scratch, BodyPass& pass,
-                         std::optional<bool> markup) {
+// `text` is the line, which `line` may hold already; `markup`: whether it holds "&", "<" or
+// ">", where that is known.
+void write_ordinary_line(Writer& out, std::string_view text, std::string& line,
+                         std::string& scratch, BodyPass& pass, std::optional<bool> markup) {
     if (markup) {
-        start_line_origin(pass.origin, line, *markup);
+        start_line_origin(pass.origin, text, *markup);
     } else {
-        start_line_origin(pass.origin, line);
+        start_line_origin(pass.origin, text);
     }
-    rewrite_inline(line, pass.settings.bullet, pass.settings, scratch, pass.origin);
-    write_faq_line(out, line, pass.origin);
+    write_rewritten_line(out, text, line, pass.settings.bullet, pass.settings, scratch, pass.origin,
+                         pass.line_triggers);
 }
 
 // True when `text`, a line as peek_line_text gave it from the read buffer, is an ordinary
@@ -135,10 +139,13 @@ void write_ordinary_line(Writer& out, std::string& line, std::string& scratch, B
 // change nothing in a line without an at sign or a "://".
 bool is_plain_line(std::string_view text, const LineReader& faq, BodyPass& pass) {
     const Settings& settings = pass.settings;
-    return !may_matter(pass.course, pass.starts, text) &&
-           !(settings.bullet.first && bullet_applies(text, *settings.bullet.first)) &&
-           !(settings.link_mailto && peeked_line_has(pass.at_sign, faq, text)) &&
-           !(settings.link_url && peeked_line_has(pass.url_separator, faq, text));
+    LinkTriggers& triggers = pass.line_triggers;
+    triggers.known = true;
+    triggers.at_sign = settings.link_mailto && peeked_line_has(pass.at_sign, faq, text);
+    triggers.url_separator = settings.link_url && peeked_line_has(pass.url_separator, faq, text);
+    return !triggers.at_sign && !triggers.url_separator &&
+           !may_matter(pass.course, pass.starts, text) &&
+           !(settings.bullet.first && bullet_applies(text, *settings.bullet.first));
 }
 
 // Writes the plain lines gathered so far, before anything else is written or read.
@@ -148,8 +155,11 @@ void write_plain_lines(Writer& out, std::string_view& plain) {
 }
 
 // One body line that is not plain, its line end cut; false once the digest has ended.
-bool take_body_line(Writer& out, std::string& line, std::string& scratch, BodyPass& pass) {
-    BodyLine kind = next_body_line(pass.course, line, pass.settings);
+// One body line that is not plain, its line end cut: `text`, which is the peeked line in the
+// read buffer or `line`. False once the digest has ended.
+bool take_body_line(Writer& out, std::string_view text, std::string& line, std::string& scratch,
+                    BodyPass& pass) {
+    BodyLine kind = next_body_line(pass.course, text, pass.settings);
     if (kind == BodyLine::EndOfDigest) {
         return false;
     }
@@ -157,18 +167,19 @@ bool take_body_line(Writer& out, std::string& line, std::string& scratch, BodyPa
         // The "End Of " line held back was an ordinary line after all.
         pass.holding = false;
         ++pass.stats.body_lines;
-        write_ordinary_line(out, pass.held, scratch, pass, std::nullopt);
+        pass.line_triggers = LinkTriggers{};
+        write_ordinary_line(out, pass.held, pass.held, scratch, pass, std::nullopt);
     }
     switch (kind) {
         case BodyLine::EndOfCandidate:
-            pass.held.swap(line);
+            pass.held.assign(text);
             pass.holding = true;
             return true;
         case BodyLine::Rule:
             write_rule_replacement(out, pass.settings.rule);
             break;
         case BodyLine::Subject:
-            write_subject_heading(out, line, pass);
+            write_subject_heading(out, text, pass);
             break;
         case BodyLine::Separator:
             ++pass.stats.separators;
@@ -178,7 +189,7 @@ bool take_body_line(Writer& out, std::string& line, std::string& scratch, BodyPa
             break;
         case BodyLine::Ordinary:
         case BodyLine::EndOfDigest:
-            write_ordinary_line(out, line, scratch, pass, pass.line_markup);
+            write_ordinary_line(out, text, line, scratch, pass, pass.line_markup);
             break;
     }
     ++pass.stats.body_lines;
@@ -220,7 +231,6 @@ BodyEnd write_digest_body(LineReader& faq, std::string& line, std::string& scrat
                 continue;
             }
             write_plain_lines(out, plain);
-            line.assign(text);
             pass.line_markup = markup;
         } else {
             // Before the buffer is read again.
@@ -229,9 +239,11 @@ BodyEnd write_digest_body(LineReader& faq, std::string& line, std::string& scrat
                 break;
             }
             strip_newline(line);
+            text = line;
             pass.line_markup = std::nullopt;
+            pass.line_triggers = LinkTriggers{};
         }
-        if (!take_body_line(out, line, scratch, pass)) {
+        if (!take_body_line(out, text, line, scratch, pass)) {
             break;
         }
     }

@@ -1,5 +1,8 @@
 #include "markup/bullet.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "text/line_tests.h"
 
 namespace digweave {
@@ -19,11 +22,20 @@ void substitute_bullet(std::string& line, std::string_view marker, std::string_v
     if (!has_prefix_nocase(std::string_view(line).substr(start), marker)) {
         return;
     }
-    line.replace(0, start + marker.size(), replacement);
-    replace_origin_prefix(origin, start + marker.size(), replacement.size());
+    // In place: the rest moves once, by the difference in length.
+    std::size_t cut = start + marker.size();
+    std::size_t rest = line.size() - cut;
+    std::size_t size = replacement.size() + rest;
+    if (size > line.size()) {
+        line.resize(size);
+    }
+    std::memmove(line.data() + replacement.size(), line.data() + cut, rest);
+    std::copy(replacement.begin(), replacement.end(), line.begin());
+    line.resize(size);
+    replace_origin_prefix(origin, cut, replacement.size());
 }
 
-bool bullet_applies(std::string_view line, std::string_view marker) {
+bool bullet_applies_past_first_byte(std::string_view line, std::string_view marker) {
     return has_prefix_nocase(line.substr(marker_position(line)), marker);
 }
 

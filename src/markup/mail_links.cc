@@ -20,12 +20,9 @@ constexpr bool is_domain_char(unsigned char c) {
     return is_letter_or_digit(c) || c == '.' || c == '-';
 }
 
-}  // namespace
-
-void link_mail_addresses(std::string& line, std::string& scratch, LineOrigin* origin) {
-    std::string_view text = line;
+// Finds the mail links of `text` and emits it with them through `rewrite`, up to its last link.
+void find_mail_links(LinkRewrite& rewrite, std::string_view text) {
     std::size_t search_from = 0;  // nothing before it is looked at again
-    LinkRewrite rewrite{scratch, origin};
     for (std::size_t at = text.find('@'); at != std::string_view::npos;
          at = text.find('@', search_from)) {
         std::size_t first = at;
@@ -57,7 +54,20 @@ void link_mail_addresses(std::string& line, std::string& scratch, LineOrigin* or
         }
         search_from = slash + 3;
     }
+}
+
+}  // namespace
+
+void link_mail_addresses(std::string& line, std::string& scratch, LineOrigin* origin) {
+    LinkRewrite rewrite{&scratch, nullptr, origin};
+    find_mail_links(rewrite, line);
     finish_rewrite(line, rewrite);
+}
+
+void write_mail_linked_line(Writer& out, std::string_view line) {
+    LinkRewrite rewrite{nullptr, &out, nullptr};
+    find_mail_links(rewrite, line);
+    finish_page_line(line, rewrite);
 }
 
 }  // namespace digweave

@@ -23,4 +23,34 @@ void rewrite_inline(std::string& line, const StringPair& bullet, const Settings&
     }
 }
 
+void write_rewritten_line(Writer& out, std::string_view text, std::string& line,
+                          const StringPair& bullet, const Settings& settings, std::string& scratch,
+                          LineOrigin& origin, const LinkTriggers& triggers) {
+    // A line whose origin is followed is rebuilt to its end, and written with it.
+    if (!origin.followed && !(bullet.first && bullet_applies(text, *bullet.first))) {
+        bool urls =
+            settings.link_url &&
+            (triggers.known ? triggers.url_separator : text.find("://") != std::string_view::npos);
+        bool mail = settings.link_mailto &&
+                    (triggers.known ? triggers.at_sign : text.find('@') != std::string_view::npos);
+        if (!mail) {
+            if (urls) {
+                write_url_linked_line(out, text);
+            } else {
+                write_line(out, text);
+            }
+            return;
+        }
+        if (!urls) {
+            write_mail_linked_line(out, text);
+            return;
+        }
+    }
+    if (text.data() != line.data()) {
+        line.assign(text);
+    }
+    rewrite_inline(line, bullet, settings, scratch, origin);
+    write_faq_line(out, line, origin);
+}
+
 }  // namespace digweave

@@ -26,4 +26,19 @@ inline bool is_rule_line(std::string_view line, const StringPair& rule) {
 void rewrite_inline(std::string& line, const StringPair& bullet, const Settings& settings,
                     std::string& scratch, LineOrigin& origin);
 
+// What a line holds that the linkers look for, where its reader has looked already.
+struct LinkTriggers {
+    bool known = false;
+    bool at_sign = false;        // with LINK_MAILTO
+    bool url_separator = false;  // "://", with LINK_URL
+};
+
+// As rewrite_inline on `text`, then the line as the page gets it and "\n": for a line that
+// nothing looks at once it is rewritten. A line that one linker alone changes is written
+// straight into the page; `line`, which may hold `text` already, takes a copy to be rewritten
+// in place only where more than that is to be done.
+void write_rewritten_line(Writer& out, std::string_view text, std::string& line,
+                          const StringPair& bullet, const Settings& settings, std::string& scratch,
+                          LineOrigin& origin, const LinkTriggers& triggers);
+
 }  // namespace digweave

@@ -90,16 +90,13 @@ bool is_refused_scheme(std::string_view scheme) {
         });
 }
 
-}  // namespace
-
-void link_urls(std::string& line, std::string& scratch, LineOrigin* origin) {
-    std::string_view text = line;
+// Finds the URL links of `text` and emits it with them through `rewrite`, up to its last link.
+void find_url_links(LinkRewrite& rewrite, std::string_view text) {
     std::size_t separator = find_separator(text, 0);
     if (separator == std::string_view::npos) {
         return;
     }
     std::size_t search_from = 0;  // the scheme reaches back no further
-    LinkRewrite rewrite{scratch, origin};
     while (separator != std::string_view::npos) {
         std::size_t first = separator;
         while (first > search_from && is_letter(static_cast<unsigned char>(text[first - 1]))) {
@@ -116,7 +113,20 @@ void link_urls(std::string& line, std::string& scratch, LineOrigin* origin) {
         search_from = end;
         separator = find_separator(text, end);
     }
+}
+
+}  // namespace
+
+void link_urls(std::string& line, std::string& scratch, LineOrigin* origin) {
+    LinkRewrite rewrite{&scratch, nullptr, origin};
+    find_url_links(rewrite, line);
     finish_rewrite(line, rewrite);
+}
+
+void write_url_linked_line(Writer& out, std::string_view line) {
+    LinkRewrite rewrite{nullptr, &out, nullptr};
+    find_url_links(rewrite, line);
+    finish_page_line(line, rewrite);
 }
 
 }  // namespace digweave
