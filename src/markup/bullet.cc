@@ -25,13 +25,14 @@ void substitute_bullet(std::string& line, std::string_view marker, std::string_v
     // In place: the rest moves once, by the difference in length.
     std::size_t cut = start + marker.size();
     std::size_t rest = line.size() - cut;
-    std::size_t size = replacement.size() + rest;
-    if (size > line.size()) {
-        line.resize(size);
+    if (replacement.size() > cut) {
+        line.append(replacement.size() - cut, '\0');
     }
     std::memmove(line.data() + replacement.size(), line.data() + cut, rest);
     std::copy(replacement.begin(), replacement.end(), line.begin());
-    line.resize(size);
+    if (replacement.size() < cut) {
+        line.erase(replacement.size() + rest);
+    }
     replace_origin_prefix(origin, cut, replacement.size());
 }
 
