@@ -1,5 +1,6 @@
 #include "faq/digest_body.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -40,6 +41,43 @@ bool peeked_line_has_markup(MarkupSearch& search, const LineReader& faq, std::st
     return search.next < text.data() + text.size();
 }
 
+// Where the next "&", "<" or ">" stands at or after the reader's next unread byte.
+const char* next_markup(MarkupSearch& search, const LineReader& faq) {
+    const char* next = nullptr;
+    for (BufferSearch& byte : search.bytes) {
+        const char* at = next_in_buffer(byte, faq);
+        if (next == nullptr || at < next) {
+            next = at;
+        }
+    }
+    return next;
+}
+
+// The first bytes of the lines that a run of plain lines stops at, while a subject is due
+// and while none is: those of the lines the course may tell apart, and those of a bullet.
+struct PlainRunStarts {
+    bool runs = false;  // false: any line may be a rule line or a bullet
+    std::array<bool, 256> subject_due{};
+    std::array<bool, 256> no_subject_due{};
+};
+
+PlainRunStarts plain_run_starts(const BodyLineStarts& starts, const Settings& settings) {
+    PlainRunStarts plain;
+    const std::optional<std::string>& marker = settings.bullet.first;
+    plain.runs = !starts.every_line && !(marker && marker->empty());
+    plain.subject_due = starts.subject_due;
+    plain.no_subject_due = starts.no_subject_due;
+    for (std::size_t c = 0; c < 256; ++c) {
+        auto byte = static_cast<unsigned char>(c);
+        bool bullet = marker && byte != '\n' &&
+                      (is_white_space(byte) ||
+                       fold_lower(static_cast<char>(byte)) == fold_lower(marker->front()));
+        plain.subject_due[c] = plain.subject_due[c] || bullet;
+        plain.no_subject_due[c] = plain.no_subject_due[c] || bullet;
+    }
+    return plain;
+}
+
 // What the body pass looks at again and again, made once.
 struct BodyPass {
     const Settings& settings;
@@ -47,6 +85,7 @@ struct BodyPass {
     SectionStats& stats;
     BodyCourse course{};
     BodyLineStarts starts{};
+    PlainRunStarts plain_starts{};
     BufferSearch at_sign{"@"};
     BufferSearch url_separator{"://"};
     MarkupSearch markup{};
@@ -120,7 +159,6 @@ void write_icon_line(Writer& out, const Settings& settings) {
     write_text(out, "</CENTER><BR>\n");
 }
 
-// `markup`: whether the line holds "&", "<" or ">", where that is known.
 // `text` is the line, which `line` may hold already; `markup`: whether it holds "&", "<" or
 // ">", where that is known.
 void write_ordinary_line(Writer& out, std::string_view text, std::string& line,
@@ -148,13 +186,37 @@ bool is_plain_line(std::string_view text, const LineReader& faq, BodyPass& pass)
            !(settings.bullet.first && bullet_applies(text, *settings.bullet.first));
 }
 
+// Takes the plain lines that lie in the read buffer from its next unread byte on, up to the
+// first that may not be plain (which the caller then looks at whole), and adds them to
+// `plain`: they are told by their first byte alone, before the next byte that a rewrite
+// looks for.
+void take_plain_run(LineReader& faq, BodyPass& pass, bool follow_markup, std::string_view& plain) {
+    const Settings& settings = pass.settings;
+    const char* stop = faq.buffer.get() + faq.end;
+    if (settings.link_mailto) {
+        stop = std::min(stop, next_in_buffer(pass.at_sign, faq));
+    }
+    if (settings.link_url) {
+        stop = std::min(stop, next_in_buffer(pass.url_separator, faq));
+    }
+    if (follow_markup) {
+        stop = std::min(stop, next_markup(pass.markup, faq));
+    }
+    const std::array<bool, 256>& starts =
+        pass.course.subject_due ? pass.plain_starts.subject_due : pass.plain_starts.no_subject_due;
+    std::string_view run = take_unmarked_lines(faq, starts, stop, pass.stats.body_lines);
+    if (!run.empty()) {
+        plain =
+            std::string_view(plain.empty() ? run.data() : plain.data(), plain.size() + run.size());
+    }
+}
+
 // Writes the plain lines gathered so far, before anything else is written or read.
 void write_plain_lines(Writer& out, std::string_view& plain) {
     write_text(out, plain);
     plain = {};
 }
 
-// One body line that is not plain, its line end cut; false once the digest has ended.
 // One body line that is not plain, its line end cut: `text`, which is the peeked line in the
 // read buffer or `line`. False once the digest has ended.
 bool take_body_line(Writer& out, std::string_view text, std::string& line, std::string& scratch,
@@ -202,11 +264,15 @@ BodyEnd write_digest_body(LineReader& faq, std::string& line, std::string& scrat
                           const Settings& settings, const Subjects& subjects, SectionStats& stats) {
     write_line_if_set(out, settings.body_html.first);
     BodyPass pass{settings, subjects, stats, BodyCourse{}, body_line_starts(settings, true)};
+    pass.plain_starts = plain_run_starts(pass.starts, settings);
     pass.origin = make_line_origin(settings.escape_text, stats.byte_counts);
     bool follow_markup = follows_markup(pass.origin);
     std::string_view plain;  // plain lines in the read buffer, not yet written
     for (;;) {
         // Most lines go to the page as they stand: straight from the read buffer.
+        if (pass.plain_starts.runs && !awaits_next_line(pass.course)) {
+            take_plain_run(faq, pass, follow_markup, plain);
+        }
         std::string_view text;
         if (std::size_t length = peek_line_text(faq, text); length != 0) {
             skip_bytes(faq, length);

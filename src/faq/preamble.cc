@@ -31,6 +31,11 @@ void write_preamble_line(Writer& out, std::string& line, std::string& scratch,
         return;
     }
     start_line_origin(origin, line);
+    if (!settings.link_toc) {
+        write_rewritten_line(out, line, line, settings.pre_bullet, settings, scratch, origin,
+                             LinkTriggers{});
+        return;
+    }
     rewrite_inline(line, settings.pre_bullet, settings, scratch, origin);
     std::optional<TocMatch> match;
     if (settings.link_toc) {

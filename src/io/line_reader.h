@@ -3,6 +3,7 @@
 // without copying them.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -94,6 +95,33 @@ inline void skip_unmarked_lines(LineReader& reader, const std::array<bool, 256>&
     }
 }
 
+// Passes over the lines that lie whole in the read buffer before `stop`, that end in a bare
+// "\n" and whose first byte (the "\n" of an empty line) is not marked in `first_bytes`, up
+// to the first that is not such a line; returns them as they lie there, one after another,
+// and adds their number to `lines`.
+inline std::string_view take_unmarked_lines(LineReader& reader,
+                                            const std::array<bool, 256>& first_bytes,
+                                            const char* stop, std::size_t& lines) {
+    const char* buffer = reader.buffer.get();
+    const char* start = buffer + reader.begin;
+    const char* next = start;
+    const char* end = std::min(stop, buffer + reader.end);
+    while (next < end && !first_bytes[static_cast<unsigned char>(*next)]) {
+        const void* found = std::memchr(next, '\n', static_cast<std::size_t>(end - next));
+        if (found == nullptr) {
+            break;
+        }
+        const char* newline = static_cast<const char*>(found);
+        if (newline > next && newline[-1] == '\r') {
+            break;  // its line end is not written as it stands
+        }
+        next = newline + 1;
+        ++lines;
+    }
+    reader.begin = static_cast<std::size_t>(next - buffer);
+    return std::string_view(start, static_cast<std::size_t>(next - start));
+}
+
 // Where a text next occurs in what is left of the read buffer, so that the lines peeked
 // there are searched once per occurrence of the text, not once per line.
 struct BufferSearch {
@@ -103,6 +131,16 @@ struct BufferSearch {
 };
 
 void find_next_in_buffer(BufferSearch& search, const LineReader& reader, const char* from);
+
+// Where `search.text` next occurs at or after the reader's next unread byte; the buffer's
+// end when it does not.
+inline const char* next_in_buffer(BufferSearch& search, const LineReader& reader) {
+    const char* from = reader.buffer.get() + reader.begin;
+    if (search.fills != reader.fills || search.next < from) {
+        find_next_in_buffer(search, reader, from);
+    }
+    return search.next;
+}
 
 // True when `search.text` occurs in `line`, a view that peek_line_text gave of the buffer.
 inline bool peeked_line_has(BufferSearch& search, const LineReader& reader, std::string_view line) {

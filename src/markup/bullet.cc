@@ -18,12 +18,11 @@ std::size_t marker_position(std::string_view line) {
 
 void substitute_bullet(std::string& line, std::string_view marker, std::string_view replacement,
                        LineOrigin* origin) {
-    std::size_t start = marker_position(line);
-    if (!has_prefix_nocase(std::string_view(line).substr(start), marker)) {
+    std::size_t cut = bullet_end(line, marker);
+    if (cut == std::string_view::npos) {
         return;
     }
     // In place: the rest moves once, by the difference in length.
-    std::size_t cut = start + marker.size();
     std::size_t rest = line.size() - cut;
     if (replacement.size() > cut) {
         line.append(replacement.size() - cut, '\0');
@@ -36,8 +35,12 @@ void substitute_bullet(std::string& line, std::string_view marker, std::string_v
     replace_origin_prefix(origin, cut, replacement.size());
 }
 
-bool bullet_applies_past_first_byte(std::string_view line, std::string_view marker) {
-    return has_prefix_nocase(line.substr(marker_position(line)), marker);
+std::size_t bullet_end_past_first_byte(std::string_view line, std::string_view marker) {
+    std::size_t start = marker_position(line);
+    if (!has_prefix_nocase(line.substr(start), marker)) {
+        return std::string_view::npos;
+    }
+    return start + marker.size();
 }
 
 }  // namespace digweave

@@ -15,16 +15,21 @@ namespace digweave {
 void substitute_bullet(std::string& line, std::string_view marker, std::string_view replacement,
                        LineOrigin* origin = nullptr);
 
-bool bullet_applies_past_first_byte(std::string_view line, std::string_view marker);
+std::size_t bullet_end_past_first_byte(std::string_view line, std::string_view marker);
 
-// True when substitute_bullet with `marker` would change the line. Most lines begin with
-// neither white space nor the marker's first byte: one look tells.
-inline bool bullet_applies(std::string_view line, std::string_view marker) {
+// When substitute_bullet with `marker` would change the line: where the line goes on behind
+// its marker; npos otherwise. Most lines begin with neither white space nor the marker's
+// first byte: one look tells.
+inline std::size_t bullet_end(std::string_view line, std::string_view marker) {
     if (!marker.empty() && !line.empty() && !is_white_space(static_cast<unsigned char>(line[0])) &&
         fold_lower(line[0]) != fold_lower(marker[0])) {
-        return false;
+        return std::string_view::npos;
     }
-    return bullet_applies_past_first_byte(line, marker);
+    return bullet_end_past_first_byte(line, marker);
+}
+
+inline bool bullet_applies(std::string_view line, std::string_view marker) {
+    return bullet_end(line, marker) != std::string_view::npos;
 }
 
 }  // namespace digweave

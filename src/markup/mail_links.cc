@@ -10,11 +10,6 @@ namespace digweave {
 
 namespace {
 
-// The bytes an address may hold in front of its at sign.
-constexpr bool is_local_char(unsigned char c) {
-    return is_letter_or_digit(c) || c == '%' || c == '.' || c == '_' || c == '-' || c == '+';
-}
-
 // The bytes an address may hold behind its at sign.
 constexpr bool is_domain_char(unsigned char c) {
     return is_letter_or_digit(c) || c == '.' || c == '-';

@@ -5,10 +5,15 @@
 #include <string_view>
 
 #include "io/page_writer.h"
-
 #include "markup/line_origin.h"
+#include "text/line_tests.h"
 
 namespace digweave {
+
+// The bytes an address may hold in front of its at sign.
+constexpr bool is_local_char(unsigned char c) {
+    return is_letter_or_digit(c) || c == '%' || c == '.' || c == '_' || c == '-' || c == '+';
+}
 
 // Rewrites `line` in place; `scratch` is a buffer the caller reuses from line to line. A
 // followed `origin` is rewritten with it.

@@ -6,6 +6,20 @@
 
 namespace digweave {
 
+namespace {
+
+// True when a bullet's replacement can neither hold a link nor join one of the text behind
+// it: the linkers then find in that text alone what they would find in the line it begins.
+bool stands_apart_from_links(std::string_view replacement) {
+    if (replacement.find_first_of("@:") != std::string_view::npos) {
+        return false;
+    }
+    // A mail address reaches back over these, and a URL's scheme over the letters among them.
+    return replacement.empty() || !is_local_char(static_cast<unsigned char>(replacement.back()));
+}
+
+}  // namespace
+
 void write_rule_replacement(Writer& out, const StringPair& rule) {
     write_line(out, text_or_empty(rule.second));
 }
@@ -36,13 +50,20 @@ void write_rewritten_line(Writer& out, std::string_view text, std::string& line,
         return;
     }
     bool known = triggers.known;
-    if (bullet.first && bullet_applies(text, *bullet.first)) {
-        if (text.data() != line.data()) {
-            line.assign(text);
+    std::size_t cut = bullet.first ? bullet_end(text, *bullet.first) : std::string_view::npos;
+    if (cut != std::string_view::npos) {
+        std::string_view replacement = text_or_empty(bullet.second);
+        if (stands_apart_from_links(replacement)) {
+            write_text(out, replacement);
+            text.remove_prefix(cut);
+        } else {
+            if (text.data() != line.data()) {
+                line.assign(text);
+            }
+            substitute_bullet(line, *bullet.first, replacement, &origin);
+            text = line;
+            known = false;  // the replacement may hold either
         }
-        substitute_bullet(line, *bullet.first, text_or_empty(bullet.second), &origin);
-        text = line;
-        known = false;  // the replacement may hold either
     }
     bool urls = settings.link_url &&
                 (known ? triggers.url_separator : text.find("://") != std::string_view::npos);

@@ -189,4 +189,47 @@ TEST(ReadLine, SkippingUnmarkedLinesKeepsTheMarkedOnes) {
     }
 }
 
+// A run of unmarked lines ends at a marked line, at a line ended by CR LF, at the stop and
+// at the first line that does not lie whole in the buffer.
+TEST(ReadLine, TakesRunsOfUnmarkedLines) {
+    struct RunCase {
+        std::string text;
+        std::size_t stop;  // from the text's start
+        std::string run;
+        std::size_t lines;
+    };
+    const RunCase cases[] = {
+        {"a\nb\n\nSc\nd\n", 100, "a\nb\n\n", 3},
+        {"a\nb\r\nc\n", 100, "a\n", 1},  // then "b\n", as read_line delivers it
+        {"a\nbb\nc\n", 3, "a\n", 1},     // the stop inside the second line
+        {"a\nbb\nc\n", 5, "a\nbb\n", 2},
+        {"a\nbb\nc\n", 0, "", 0},
+        {"a\nno line end", 100, "a\n", 1},
+        {"S\na\n", 100, "", 0},
+        {"\r\na\n", 100, "", 0},  // marked: the CR
+    };
+    std::array<bool, 256> marks{};
+    marks['S'] = true;
+    marks['\r'] = true;
+    for (const RunCase& c : cases) {
+        const std::string text = "first\n" + c.text;
+        LineReader reader;
+        open_memory_reader(reader, text);
+        std::string first;
+        read_line(reader, first);  // fills the buffer
+        const char* start = reader.buffer.get() + reader.begin;
+        std::size_t lines = 0;
+        std::string_view run =
+            take_unmarked_lines(reader, marks, start + std::min(c.stop, c.text.size()), lines);
+        EXPECT_EQ(run, c.run) << c.text;
+        EXPECT_EQ(lines, c.lines) << c.text;
+        // The rest is read from the first line not taken.
+        std::string rest;
+        read_line(reader, rest);
+        std::string next = c.text.substr(c.run.size());
+        next = next.substr(0, std::min(next.find('\r'), next.find('\n')));
+        EXPECT_EQ(rest.substr(0, next.size()), next) << c.text;
+    }
+}
+
 }  // namespace

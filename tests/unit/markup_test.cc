@@ -339,6 +339,57 @@ TEST(InlineMarkup, RewritesRunInTheirFixedOrder) {
     }
 }
 
+// The page's line by write_rewritten_line, which links a bullet's line behind its
+// replacement where it can, and by the rewrites in their order on the whole line.
+std::string rewritten_for_page(const std::string& text, const Settings& settings, bool known,
+                               bool whole_line) {
+    std::string page;
+    Writer out;
+    open_string_writer(out, page);
+    LineOrigin origin;
+    std::string line = text;
+    std::string scratch;
+    start_line_origin(origin, line);
+    if (whole_line) {
+        rewrite_inline(line, settings.bullet, settings, scratch, origin);
+        write_faq_line(out, line, origin);
+    } else {
+        LinkTriggers triggers{known, text.find('@') != std::string::npos,
+                              text.find("://") != std::string::npos};
+        write_rewritten_line(out, text, line, settings.bullet, settings, scratch, origin, triggers);
+    }
+    flush_writer(out);
+    return page;
+}
+
+TEST(InlineMarkup, ABulletLineIsLinkedAsTheWholeLineWouldBe) {
+    // Replacements that may join a link of the text behind them, or hold one, and some
+    // that cannot.
+    const std::string replacements[] = {"<LI>", "",      "LI",    "<LI>mail", "x@",
+                                        "-",    "http:", "<LI>:", "(",        "<LI>a@b.example "};
+    const std::string lines[] = {"* bob@example.com",  "*bob@example.com",
+                                 "*//example.com/x",   "  * see http://a.example/ and c@d.example.",
+                                 "*://x.example",      "*.b@example.com",
+                                 "plain line",         "   *",
+                                 "*ftp://a@b.example/"};
+    for (const std::string& replacement : replacements) {
+        for (const std::string& line : lines) {
+            for (int links = 0; links < 4; ++links) {
+                Settings settings;
+                settings.bullet = {"*", replacement};
+                settings.link_mailto = (links & 1) != 0;
+                settings.link_url = (links & 2) != 0;
+                std::string expected = rewritten_for_page(line, settings, false, true);
+                for (bool known : {false, true}) {
+                    EXPECT_EQ(rewritten_for_page(line, settings, known, false), expected)
+                        << "replacement \"" << replacement << "\", line \"" << line << "\", links "
+                        << links;
+                }
+            }
+        }
+    }
+}
+
 // The line as the page gets it: rewritten as `settings` say, and written with ESCAPE_TEXT or
 // without; `line` is left rewritten.
 std::string written(std::string& line, const Settings& settings, bool escape_text,
