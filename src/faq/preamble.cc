@@ -8,13 +8,20 @@ namespace digweave {
 
 namespace {
 
-// Reads one preamble line into `line`; false at its end line or at the end of the file.
-bool read_preamble_line(LineReader& faq, std::string& line, const Settings& settings,
-                        SectionStats& stats) {
-    if (!read_line(faq, line)) {
-        return false;
+// The next preamble line, its line end cut: where it lies whole in the read buffer, or read
+// into `line`. False at its end line or at the end of the file.
+bool next_preamble_line(LineReader& faq, std::string& line, std::string_view& text,
+                        const Settings& settings, SectionStats& stats) {
+    if (std::size_t length = peek_line_text(faq, text); length != 0) {
+        skip_bytes(faq, length);
+    } else {
+        if (!read_line(faq, line)) {
+            return false;
+        }
+        strip_newline(line);
+        text = line;
     }
-    if (is_preamble_end_line(line, settings)) {
+    if (is_preamble_end_line(text, settings)) {
         stats.preamble_end_found = true;
         return false;
     }
@@ -22,30 +29,34 @@ bool read_preamble_line(LineReader& faq, std::string& line, const Settings& sett
     return true;
 }
 
-void write_preamble_line(Writer& out, std::string& line, std::string& scratch,
-                         const Settings& settings, const Subjects& subjects, LineOrigin& origin,
-                         SectionStats& stats) {
-    strip_newline(line);
-    if (is_rule_line(line, settings.pre_rule)) {
+// `text` is the line, which `line` may hold already.
+void write_preamble_line(Writer& out, std::string_view text, std::string& line,
+                         std::string& scratch, const Settings& settings, const Subjects& subjects,
+                         LineOrigin& origin, SectionStats& stats) {
+    if (is_rule_line(text, settings.pre_rule)) {
         write_rule_replacement(out, settings.pre_rule);
         return;
     }
-    start_line_origin(origin, line);
+    start_line_origin(origin, text);
     if (!settings.link_toc) {
-        write_rewritten_line(out, line, line, settings.pre_bullet, settings, scratch, origin,
+        write_rewritten_line(out, text, line, settings.pre_bullet, settings, scratch, origin,
                              LinkTriggers{});
         return;
     }
-    rewrite_inline(line, settings.pre_bullet, settings, scratch, origin);
-    std::optional<TocMatch> match;
-    if (settings.link_toc) {
-        match = find_toc_entry(line, subjects.toc);
+    // The table of contents is looked up in the line as the rewrites leave it.
+    if (rewrites_may_change(text, settings.pre_bullet, settings)) {
+        if (text.data() != line.data()) {
+            line.assign(text);
+        }
+        rewrite_inline(line, settings.pre_bullet, settings, scratch, origin);
+        text = line;
     }
+    std::optional<TocMatch> match = find_toc_entry(text, subjects.toc);
     if (match && has_anchor(subjects, match->slot)) {
-        write_toc_linked_line(out, line, origin, *match);
+        write_toc_linked_line(out, text, origin, *match);
         ++stats.preamble_lines_linked;
     } else {
-        write_line_part(out, line, origin, 0, line.size());
+        write_line_part(out, text, origin, 0, text.size());
     }
     write_char(out, '\n');
 }
@@ -65,15 +76,16 @@ void write_preamble(LineReader& faq, std::string& line, std::string& scratch, Wr
     if (settings.preamble == SectionMode::NotPresent) {
         return;
     }
+    std::string_view text;
     if (settings.preamble == SectionMode::Ignore) {
-        while (read_preamble_line(faq, line, settings, stats)) {
+        while (next_preamble_line(faq, line, text, settings, stats)) {
         }
         return;
     }
     write_line_if_set(out, settings.preamble_html.first);
     LineOrigin origin = make_line_origin(settings.escape_text, stats.byte_counts);
-    while (read_preamble_line(faq, line, settings, stats)) {
-        write_preamble_line(out, line, scratch, settings, subjects, origin, stats);
+    while (next_preamble_line(faq, line, text, settings, stats)) {
+        write_preamble_line(out, text, line, scratch, settings, subjects, origin, stats);
     }
     stats.markup_lines += origin.markup_lines;
     write_line_if_set(out, settings.preamble_html.second);

@@ -11,8 +11,11 @@ namespace {
 // True when a bullet's replacement can neither hold a link nor join one of the text behind
 // it: the linkers then find in that text alone what they would find in the line it begins.
 bool stands_apart_from_links(std::string_view replacement) {
-    if (replacement.find_first_of("@:") != std::string_view::npos) {
-        return false;
+    // Not find_first_of: that searches the set once per byte of the replacement.
+    for (char c : replacement) {
+        if (c == '@' || c == ':') {
+            return false;
+        }
     }
     // A mail address reaches back over these, and a URL's scheme over the letters among them.
     return replacement.empty() || !is_local_char(static_cast<unsigned char>(replacement.back()));
@@ -35,6 +38,13 @@ void rewrite_inline(std::string& line, const StringPair& bullet, const Settings&
     if (settings.link_url) {
         link_urls(line, scratch, &origin);
     }
+}
+
+bool rewrites_may_change(std::string_view line, const StringPair& bullet,
+                         const Settings& settings) {
+    return (bullet.first && bullet_applies(line, *bullet.first)) ||
+           (settings.link_mailto && line.find('@') != std::string_view::npos) ||
+           (settings.link_url && line.find("://") != std::string_view::npos);
 }
 
 void write_rewritten_line(Writer& out, std::string_view text, std::string& line,

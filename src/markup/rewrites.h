@@ -26,6 +26,10 @@ inline bool is_rule_line(std::string_view line, const StringPair& rule) {
 void rewrite_inline(std::string& line, const StringPair& bullet, const Settings& settings,
                     std::string& scratch, LineOrigin& origin);
 
+// False when rewrite_inline surely leaves `line` as it is: no bullet, and nothing that the
+// linkers look for.
+bool rewrites_may_change(std::string_view line, const StringPair& bullet, const Settings& settings);
+
 // What a line holds that the linkers look for, where its reader has looked already.
 struct LinkTriggers {
     bool known = false;

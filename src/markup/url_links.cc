@@ -61,7 +61,8 @@ std::size_t url_end(std::string_view text, std::size_t separator, std::size_t en
     std::ptrdiff_t unopened = 0;  // the ")" behind the separator, less the "("
     while (end > rest) {
         char last = text[end - 1];
-        if (TRAILING_PUNCTUATION.find(last) != std::string_view::npos) {
+        if (std::any_of(TRAILING_PUNCTUATION.begin(), TRAILING_PUNCTUATION.end(),
+                        [last](char c) { return c == last; })) {
             --end;
             continue;
         }
