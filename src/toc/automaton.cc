@@ -46,6 +46,10 @@ TocView view_of(const TocAutomaton& automaton) {
                    automaton.children.data()};
 }
 
+std::string_view text_of(std::string_view texts, const TocEntry& entry) {
+    return texts.substr(entry.offset, entry.length);
+}
+
 // The place of `state`, which has OUTPUT, in lowest_slot.
 std::size_t output_index(const TocAutomaton& automaton, std::size_t state) {
     const TocOutputBlock& block = automaton.output_blocks[state / BLOCK_STATES];
@@ -208,7 +212,7 @@ struct SortKey {
 
 constexpr std::size_t KEY_BYTES = 8;
 
-SortKey key_of(const std::string& entry, std::size_t depth, std::uint32_t slot) {
+SortKey key_of(std::string_view entry, std::size_t depth, std::uint32_t slot) {
     SortKey key{0, 0, slot};
     for (std::size_t i = depth; i < depth + KEY_BYTES; ++i) {
         key.bytes <<= 8U;
@@ -222,7 +226,8 @@ SortKey key_of(const std::string& entry, std::size_t depth, std::uint32_t slot) 
 
 // The slots in the order of their texts: sorted eight bytes at a time, each run that agrees
 // on all eight sorted again on the next eight, so that comparing is of integers.
-std::vector<std::uint32_t> slots_by_text(const std::vector<std::string>& entries) {
+std::vector<std::uint32_t> slots_by_text(std::string_view texts,
+                                         const std::vector<TocEntry>& entries) {
     struct Run {
         std::size_t begin = 0;
         std::size_t end = 0;
@@ -230,7 +235,7 @@ std::vector<std::uint32_t> slots_by_text(const std::vector<std::string>& entries
     };
     std::vector<SortKey> keys(entries.size());
     for (std::size_t slot = 0; slot < entries.size(); ++slot) {
-        keys[slot] = key_of(entries[slot], 0, static_cast<std::uint32_t>(slot));
+        keys[slot] = key_of(text_of(texts, entries[slot]), 0, static_cast<std::uint32_t>(slot));
     }
     auto less = [](const SortKey& a, const SortKey& b) {
         return a.bytes < b.bytes || (a.bytes == b.bytes && a.count < b.count);
@@ -241,7 +246,7 @@ std::vector<std::uint32_t> slots_by_text(const std::vector<std::string>& entries
         runs.pop_back();
         if (run.depth > 0) {
             for (std::size_t i = run.begin; i < run.end; ++i) {
-                keys[i] = key_of(entries[keys[i].slot], run.depth, keys[i].slot);
+                keys[i] = key_of(text_of(texts, entries[keys[i].slot]), run.depth, keys[i].slot);
             }
         }
         std::sort(keys.begin() + static_cast<std::ptrdiff_t>(run.begin),
@@ -267,7 +272,7 @@ std::vector<std::uint32_t> slots_by_text(const std::vector<std::string>& entries
 }
 
 // How many leading bytes two entries share.
-std::size_t common_prefix(const std::string& a, const std::string& b) {
+std::size_t common_prefix(std::string_view a, std::string_view b) {
     std::size_t n = std::min(a.size(), b.size());
     std::size_t i = 0;
     while (i < n && a[i] == b[i]) {
@@ -324,22 +329,23 @@ void close_branches(OpenBranches& branches, std::size_t depth, TocAutomaton& aut
 
 }  // namespace
 
-void build_toc_automaton(TocAutomaton& automaton, const std::vector<std::string>& entries) {
+void build_toc_automaton(TocAutomaton& automaton, std::string_view texts,
+                         const std::vector<TocEntry>& entries) {
     automaton = TocAutomaton{};
-    std::size_t total = std::accumulate(
-        entries.begin(), entries.end(), std::size_t{0},
-        [](std::size_t sum, const std::string& entry) { return sum + entry.size(); });
+    std::size_t total =
+        std::accumulate(entries.begin(), entries.end(), std::size_t{0},
+                        [](std::size_t sum, const TocEntry& entry) { return sum + entry.length; });
     if (entries.size() > MAX_INDEX || total > MAX_INDEX) {
         throw std::bad_alloc();
     }
     automaton.lengths.resize(entries.size());
     for (std::size_t slot = 0; slot < entries.size(); ++slot) {
-        automaton.lengths[slot] = static_cast<std::uint32_t>(entries[slot].size());
+        automaton.lengths[slot] = entries[slot].length;
     }
     // An entry adds at most its own bytes' states.
     automaton.nodes.reset(new std::uint16_t[total + 1]);
     automaton.fail.reset(new std::uint32_t[total + 1]);
-    std::vector<std::uint32_t> order = slots_by_text(entries);
+    std::vector<std::uint32_t> order = slots_by_text(texts, entries);
     std::uint16_t* nodes = automaton.nodes.get();
     nodes[ROOT] = 0;
     automaton.fail[ROOT] = ROOT;
@@ -355,10 +361,10 @@ void build_toc_automaton(TocAutomaton& automaton, const std::vector<std::string>
     std::vector<Run> path{Run{}};
     OpenBranches branches;
     std::vector<std::uint32_t> ends(entries.size());  // by slot: the state where it ends
-    const std::string* previous = nullptr;
+    std::string_view previous;
     for (std::uint32_t slot : order) {
-        const std::string& entry = entries[slot];
-        std::size_t depth = previous == nullptr ? 0 : common_prefix(*previous, entry);
+        std::string_view entry = text_of(texts, entries[slot]);
+        std::size_t depth = common_prefix(previous, entry);
         while (path.back().depth > depth) {
             path.pop_back();
         }
@@ -370,7 +376,7 @@ void build_toc_automaton(TocAutomaton& automaton, const std::vector<std::string>
             auto first = static_cast<std::uint32_t>(count);
             if (parent == ROOT) {
                 automaton.from_root[static_cast<unsigned char>(entry[depth])] = first;
-            } else if (previous->size() > depth) {
+            } else if (previous.size() > depth) {
                 // The entry before went on from here: it made the parent's first child.
                 nodes[parent] |= MORE_CHILDREN;
                 if (branches.open.empty() || branches.open.back().depth != depth) {
@@ -393,7 +399,7 @@ void build_toc_automaton(TocAutomaton& automaton, const std::vector<std::string>
             end = static_cast<std::uint32_t>(count - 1);
         }
         ends[slot] = end;
-        previous = &entry;
+        previous = entry;
     }
     automaton.state_count = count;
     close_branches(branches, 0, automaton);

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +18,12 @@ struct TocMatch {
     std::size_t slot = 0;
     std::size_t offset = 0;  // where the entry's text begins in the line
     std::size_t length = 0;  // the entry's length
+};
+
+// Where an entry's text lies among the texts of all entries, kept end to end.
+struct TocEntry {
+    std::uint32_t offset = 0;
+    std::uint32_t length = 0;
 };
 
 // A state with children besides its first: where those are listed, in child_bytes and
@@ -60,8 +65,9 @@ struct TocAutomaton {
     std::vector<std::uint32_t> lengths;  // by slot: the entry's length
 };
 
-// `entries` in slot order, already folded to upper case.
-void build_toc_automaton(TocAutomaton& automaton, const std::vector<std::string>& entries);
+// `entries` in slot order, their texts in `texts`, already folded to upper case.
+void build_toc_automaton(TocAutomaton& automaton, std::string_view texts,
+                         const std::vector<TocEntry>& entries);
 
 // The lowest slot whose entry occurs in `line` with its letters folded to upper case, at
 // that entry's leftmost occurrence: the same as trying slot 0, 1, 2, ... in turn with a

@@ -1,7 +1,10 @@
 #include "toc/toc_table.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <limits>
+#include <new>
 
 #include "text/line_tests.h"
 
@@ -11,17 +14,31 @@ void add_toc_entry(TocTable& toc, std::string_view subject) {
     if (subject.empty()) {
         return;
     }
-    std::string& entry = toc.entries.emplace_back(subject);
-    fold_to_upper(entry);
+    if (subject.size() > UINT32_MAX - toc.texts.size()) {
+        throw std::bad_alloc();  // where the texts lie is kept in 32 bits
+    }
+    auto offset = static_cast<std::uint32_t>(toc.texts.size());
+    toc.texts += subject;
+    std::transform(toc.texts.begin() + offset, toc.texts.end(), toc.texts.begin() + offset,
+                   fold_upper);
+    toc.entries.push_back(TocEntry{offset, static_cast<std::uint32_t>(subject.size())});
+}
+
+std::string_view toc_entry(const TocTable& toc, std::size_t slot) {
+    const TocEntry& entry = toc.entries[slot];
+    return std::string_view(toc.texts).substr(entry.offset, entry.length);
 }
 
 void finish_toc(TocTable& toc) {
-    build_toc_automaton(toc.lookup, toc.entries);
+    // The table is whole: what it grew by for more entries is of no use.
+    toc.texts.shrink_to_fit();
+    toc.entries.shrink_to_fit();
+    build_toc_automaton(toc.lookup, toc.texts, toc.entries);
 }
 
 std::optional<TocMatch> find_toc_entry(std::string_view line, const TocTable& toc) {
     if (toc.lookup.lengths.size() != toc.entries.size()) {
-        build_toc_automaton(toc.lookup, toc.entries);
+        build_toc_automaton(toc.lookup, toc.texts, toc.entries);
     }
     return find_in_toc_automaton(toc.lookup, line);
 }

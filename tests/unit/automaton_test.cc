@@ -41,6 +41,27 @@ Found naive_lookup(const std::vector<std::string>& entries, std::string line) {
     return std::nullopt;
 }
 
+std::vector<std::string> folded(std::vector<std::string> texts) {
+    for (std::string& text : texts) {
+        fold_to_upper(text);
+    }
+    return texts;
+}
+
+// The automaton over `entries` as they stand: folded, and here they may be empty.
+TocAutomaton automaton_of(const std::vector<std::string>& entries) {
+    std::string texts;
+    std::vector<TocEntry> places;
+    for (const std::string& entry : entries) {
+        places.push_back(TocEntry{static_cast<std::uint32_t>(texts.size()),
+                                  static_cast<std::uint32_t>(entry.size())});
+        texts += entry;
+    }
+    TocAutomaton automaton;
+    build_toc_automaton(automaton, texts, places);
+    return automaton;
+}
+
 TocTable table_of(const std::vector<std::string>& subjects) {
     TocTable toc;
     for (const std::string& subject : subjects) {
@@ -83,7 +104,7 @@ void expect_cases(const LookupCase (&cases)[N]) {
         TocTable toc = table_of(c.entries);
         Found found = find_toc_entry(c.line, toc);
         EXPECT_TRUE(same(found, c.expected)) << c.name << ": got " << described(found);
-        EXPECT_TRUE(same(naive_lookup(toc.entries, c.line), c.expected)) << c.name;
+        EXPECT_TRUE(same(naive_lookup(folded(c.entries), c.line), c.expected)) << c.name;
     }
 }
 
@@ -151,8 +172,7 @@ TEST(FindTocEntry, AlongLongEntries) {
 // and here they may be empty), each line of `lines`. Reports the first difference.
 void expect_same_as_naive(const std::vector<std::string>& entries,
                           const std::vector<std::string>& lines) {
-    TocAutomaton automaton;
-    build_toc_automaton(automaton, entries);
+    TocAutomaton automaton = automaton_of(entries);
     for (const std::string& line : lines) {
         Found expected = naive_lookup(entries, line);
         Found found = find_in_toc_automaton(automaton, line);
@@ -220,10 +240,10 @@ TEST(FindTocEntry, SameAsTryingEachSlotInTurn) {
             }
             TocTable toc = table_of(subjects);
             for (const std::string& line : lines) {
-                Found expected = naive_lookup(toc.entries, line);
+                Found expected = naive_lookup(folded(subjects), line);
                 Found found = find_toc_entry(line, toc);
                 if (!same(found, expected)) {
-                    expect_same_as_naive(toc.entries, {line});
+                    expect_same_as_naive(folded(subjects), {line});
                     return;
                 }
             }
@@ -257,8 +277,7 @@ TEST(BuildTocAutomaton, LargeTablesOfASmallAlphabet) {
         for (std::string& entry : entries) {
             entry = text_of(1 + below(table.longest));
         }
-        TocAutomaton automaton;
-        build_toc_automaton(automaton, entries);
+        TocAutomaton automaton = automaton_of(entries);
         std::string where = table.alphabet + ", seed " + std::to_string(table.seed);
         for (int i = 0; i < 40; ++i) {
             std::string line = text_of(below(120));
