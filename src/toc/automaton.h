@@ -43,14 +43,16 @@ struct TocOutputBlock {
 
 // The states are the prefixes of the entries, state 0 the empty one, numbered depth first:
 // a state's first child is the next state, and an entry's states after the prefix it
-// shares with others are consecutive. The arrays by state hold state_count items, and room
-// for as many as the entries have bytes.
+// shares with others are consecutive. The arrays by state hold state_count items, and the
+// build writes every one.
 struct TocAutomaton {
     std::array<std::uint32_t, 256> from_root{};  // the root's transitions, 0 for "stay"
     std::size_t state_count = 0;
-    // By state: the byte on the edge from its parent, and above it whether the next state is
-    // its first child, whether it has more, and whether an entry ends in it or a suffix.
-    std::unique_ptr<std::uint16_t[]> nodes;
+    // By state: the byte on the edge from its parent.
+    std::unique_ptr<unsigned char[]> bytes;
+    // By state: whether the next state is its first child, whether it has more, and whether
+    // an entry ends in it or in a suffix of it.
+    std::unique_ptr<unsigned char[]> flags;
     // By state: the longest proper suffix that is a state.
     std::unique_ptr<std::uint32_t[]> fail;
     // The children after the first, one parent's after another's, found through `branches`

@@ -2,8 +2,10 @@
 // ... in turn, each with a leftmost substring search in the folded line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,17 @@ TocAutomaton automaton_of(const std::vector<std::string>& entries) {
     TocAutomaton automaton;
     build_toc_automaton(automaton, texts, places);
     return automaton;
+}
+
+// The states of a trie over `entries`: their distinct prefixes, the empty one among them.
+std::size_t prefixes_of(const std::vector<std::string>& entries) {
+    std::set<std::string> prefixes{""};
+    for (const std::string& entry : entries) {
+        for (std::size_t length = 1; length <= entry.size(); ++length) {
+            prefixes.insert(entry.substr(0, length));
+        }
+    }
+    return prefixes.size();
 }
 
 TocTable table_of(const std::vector<std::string>& subjects) {
@@ -141,29 +154,32 @@ TEST(FindTocEntry, OverlapsAndSuffixes) {
     expect_cases(cases);
 }
 
-// Along an entry's own states the line is read several bytes at a time: only ASCII letters
+// Along an entry's own states the line is read eight bytes at a time: only ASCII letters
 // fold, whatever stands next to them, and no entry that ends on the way is passed over.
 TEST(FindTocEntry, AlongLongEntries) {
     const LookupCase cases[] = {
-        {"a long entry in lower case", {"ABCDEFGHIJ"}, "xx abcdefghij", TocMatch{0, 3, 10}},
+        {"a long entry in lower case",
+         {"ABCDEFGHIJKLMNOPQRST"},
+         "xx abcdefghijklmnopqrst",
+         TocMatch{0, 3, 20}},
         {"bytes of 128 and above do not fold",
-         {"Q\xC9\xC9\xC9\xC9\xC9"},
-         "q\xE9\xE9\xE9\xE9\xE9",
+         {"QA\xC9\xC9\xC9\xC9\xC9\xC9\xC9\xC9ZZ"},
+         "qa\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9zz",
          std::nullopt},
         {"the byte before 'a', behind one of 128 and above",
-         {"Q\xE9@\xE9@\xE9@\xE9@Z"},
-         "q\xE9`\xE9`\xE9`\xE9`z",
+         {"QA\xE9@\xE9@\xE9@\xE9@ZZ"},
+         "qa\xE9`\xE9`\xE9`\xE9`zz",
          std::nullopt},
-        {"the bytes around the letters stay", {"Q[Z{Z[Z{"}, "q[z{z[z{", TocMatch{0, 0, 8}},
-        {"'{' is no lower-case '['", {"Q[[[[Z"}, "q{{{{z", std::nullopt},
+        {"the bytes around the letters stay",
+         {"QA[Z{Z[Z{Z[Z{@`"},
+         "qa[z{z[z{z[z{@`",
+         TocMatch{0, 0, 15}},
+        {"'{' is no lower-case '['", {"QA[[[[[[[[ZZ"}, "qa{{{{{{{{zz", std::nullopt},
+        {"'`' is no lower-case '@'", {"QA@@@@@@@@ZZ"}, "qa````````zz", std::nullopt},
         {"an entry that ends inside a longer one",
-         {"ABC", "ABCDEFGHIJ"},
-         "abcdefghij",
+         {"ABC", "ABCDEFGHIJKLMNOP"},
+         "abcdefghijklmnop",
          TocMatch{0, 0, 3}},
-        {"one that ends four bytes on",
-         {"ABCDEFG", "ABCDEFGHIJK"},
-         "abcdefghijk",
-         TocMatch{0, 0, 7}},
     };
     expect_cases(cases);
 }
@@ -173,6 +189,7 @@ TEST(FindTocEntry, AlongLongEntries) {
 void expect_same_as_naive(const std::vector<std::string>& entries,
                           const std::vector<std::string>& lines) {
     TocAutomaton automaton = automaton_of(entries);
+    EXPECT_EQ(automaton.state_count, prefixes_of(entries)) << "states";
     for (const std::string& line : lines) {
         Found expected = naive_lookup(entries, line);
         Found found = find_in_toc_automaton(automaton, line);
@@ -185,6 +202,26 @@ void expect_same_as_naive(const std::vector<std::string>& entries,
                           << described(expected) << ", got " << described(found);
             return;
         }
+    }
+}
+
+// Wherever on a long entry's states another entry ends, as a prefix of it or as a suffix of
+// the part read so far, the lookup stops there; and wherever the line ends, inside the eight
+// bytes read at once or after them, it reads no further.
+TEST(FindTocEntry, NothingPassedOverAlongALongEntry) {
+    const std::string long_entry = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123";
+    std::vector<std::string> lines;
+    for (std::size_t cut = 0; cut <= long_entry.size(); ++cut) {
+        std::string line = long_entry.substr(0, cut);
+        std::transform(line.begin(), line.end(), line.begin(), fold_lower);
+        lines.push_back(line);
+        lines.push_back("x" + line);
+    }
+    for (std::size_t k = 1; k < long_entry.size(); ++k) {
+        expect_same_as_naive({long_entry.substr(0, k), long_entry}, lines);
+        expect_same_as_naive({long_entry.substr(k, 3), long_entry}, lines);
+        expect_same_as_naive({long_entry, long_entry.substr(0, k)}, lines);
+        expect_same_as_naive({long_entry.substr(0, k)}, lines);
     }
 }
 
