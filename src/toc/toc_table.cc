@@ -46,19 +46,20 @@ std::optional<TocMatch> find_toc_entry(std::string_view line, const TocTable& to
 void write_anchor_name(Writer& out, std::size_t slot) {
     constexpr std::size_t MIN_DIGITS = 3;
     constexpr std::size_t BASE = 10;
-    std::array<char, std::numeric_limits<std::size_t>::digits10 + 1> digits{};
-    std::size_t count = 0;
+    constexpr std::string_view PREFIX = "LNK";
+    // Filled from its end, and written at once.
+    std::array<char, PREFIX.size() + std::numeric_limits<std::size_t>::digits10 + 1> name{};
+    std::size_t begin = name.size();
     do {
-        digits[count++] = static_cast<char>('0' + slot % BASE);
+        name[--begin] = static_cast<char>('0' + slot % BASE);
         slot /= BASE;
     } while (slot != 0);
-    while (count < MIN_DIGITS) {
-        digits[count++] = '0';
+    while (name.size() - begin < MIN_DIGITS) {
+        name[--begin] = '0';
     }
-    write_text(out, "LNK");
-    while (count > 0) {
-        write_char(out, digits[--count]);
-    }
+    begin -= PREFIX.size();
+    PREFIX.copy(name.data() + begin, PREFIX.size());
+    write_text(out, std::string_view(name.data() + begin, name.size() - begin));
 }
 
 void write_toc_linked_line(Writer& out, std::string_view line, LineOrigin& origin,
