@@ -27,7 +27,8 @@ namespace {
 using digweave::TocAutomaton;
 
 struct Workload {
-    std::vector<std::string> entries;
+    std::string texts;
+    std::vector<digweave::TocEntry> entries;
     std::vector<std::string> lines;
 };
 
@@ -53,6 +54,7 @@ bool load(const char* path, Workload& work) {
     bool read = !faq.failed && digweave::rewind_reader(faq);
     if (read) {
         digweave::collect_toc(faq, line, digweave::Settings{}, subjects);
+        work.texts = std::move(subjects.toc.texts);
         work.entries = std::move(subjects.toc.entries);
     }
     close(fd);
@@ -63,7 +65,7 @@ bool load(const char* path, Workload& work) {
 void build(benchmark::State& state, const Workload& work) {
     while (state.KeepRunning()) {
         TocAutomaton automaton;
-        digweave::build_toc_automaton(automaton, work.entries);
+        digweave::build_toc_automaton(automaton, work.texts, work.entries);
         benchmark::DoNotOptimize(automaton.lengths.data());
         benchmark::ClobberMemory();
     }
@@ -71,7 +73,7 @@ void build(benchmark::State& state, const Workload& work) {
 
 void lookup(benchmark::State& state, const Workload& work) {
     TocAutomaton automaton;
-    digweave::build_toc_automaton(automaton, work.entries);
+    digweave::build_toc_automaton(automaton, work.texts, work.entries);
     std::size_t found = 0;
     while (state.KeepRunning()) {
         for (const std::string& line : work.lines) {

@@ -222,7 +222,7 @@ void look_up_kept_headings(const TocScan& scan, Subjects& subjects) {
         if (heading.slot != WHOLE_LINE) {
             // The entry is the rest of the line folded, and the lookup folds the line anyway.
             line.assign(bytes);
-            line += toc.entries[heading.slot];
+            line += toc_entry(toc, heading.slot);
             bytes = line;
         }
         subjects.heading_matches[i] = find_toc_entry(bytes, toc);

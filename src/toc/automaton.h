@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +18,12 @@ struct TocMatch {
     std::size_t slot = 0;
     std::size_t offset = 0;  // where the entry's text begins in the line
     std::size_t length = 0;  // the entry's length
+};
+
+// Where an entry's text lies among the texts of all entries, kept end to end.
+struct TocEntry {
+    std::uint32_t offset = 0;
+    std::uint32_t length = 0;
 };
 
 // A state with children besides its first: where those are listed, in child_bytes and
@@ -38,14 +43,16 @@ struct TocOutputBlock {
 
 // The states are the prefixes of the entries, state 0 the empty one, numbered depth first:
 // a state's first child is the next state, and an entry's states after the prefix it
-// shares with others are consecutive. The arrays by state hold state_count items, and room
-// for as many as the entries have bytes.
+// shares with others are consecutive. The arrays by state hold state_count items, and the
+// build writes every one.
 struct TocAutomaton {
     std::array<std::uint32_t, 256> from_root{};  // the root's transitions, 0 for "stay"
     std::size_t state_count = 0;
-    // By state: the byte on the edge from its parent, and above it whether the next state is
-    // its first child, whether it has more, and whether an entry ends in it or a suffix.
-    std::unique_ptr<std::uint16_t[]> nodes;
+    // By state: the byte on the edge from its parent.
+    std::unique_ptr<unsigned char[]> bytes;
+    // By state: whether the next state is its first child, whether it has more, and whether
+    // an entry ends in it or in a suffix of it.
+    std::unique_ptr<unsigned char[]> flags;
     // By state: the longest proper suffix that is a state.
     std::unique_ptr<std::uint32_t[]> fail;
     // The children after the first, one parent's after another's, found through `branches`
@@ -60,8 +67,9 @@ struct TocAutomaton {
     std::vector<std::uint32_t> lengths;  // by slot: the entry's length
 };
 
-// `entries` in slot order, already folded to upper case.
-void build_toc_automaton(TocAutomaton& automaton, const std::vector<std::string>& entries);
+// `entries` in slot order, their texts in `texts`, already folded to upper case.
+void build_toc_automaton(TocAutomaton& automaton, std::string_view texts,
+                         const std::vector<TocEntry>& entries);
 
 // The lowest slot whose entry occurs in `line` with its letters folded to upper case, at
 // that entry's leftmost occurrence: the same as trying slot 0, 1, 2, ... in turn with a

@@ -1,7 +1,10 @@
 #include "toc/toc_table.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <limits>
+#include <new>
 
 #include "text/line_tests.h"
 
@@ -11,17 +14,31 @@ void add_toc_entry(TocTable& toc, std::string_view subject) {
     if (subject.empty()) {
         return;
     }
-    std::string& entry = toc.entries.emplace_back(subject);
-    fold_to_upper(entry);
+    if (subject.size() > UINT32_MAX - toc.texts.size()) {
+        throw std::bad_alloc();  // where the texts lie is kept in 32 bits
+    }
+    auto offset = static_cast<std::uint32_t>(toc.texts.size());
+    toc.texts += subject;
+    std::transform(toc.texts.begin() + offset, toc.texts.end(), toc.texts.begin() + offset,
+                   fold_upper);
+    toc.entries.push_back(TocEntry{offset, static_cast<std::uint32_t>(subject.size())});
+}
+
+std::string_view toc_entry(const TocTable& toc, std::size_t slot) {
+    const TocEntry& entry = toc.entries[slot];
+    return std::string_view(toc.texts).substr(entry.offset, entry.length);
 }
 
 void finish_toc(TocTable& toc) {
-    build_toc_automaton(toc.lookup, toc.entries);
+    // The table is whole: what it grew by for more entries is of no use.
+    toc.texts.shrink_to_fit();
+    toc.entries.shrink_to_fit();
+    build_toc_automaton(toc.lookup, toc.texts, toc.entries);
 }
 
 std::optional<TocMatch> find_toc_entry(std::string_view line, const TocTable& toc) {
     if (toc.lookup.lengths.size() != toc.entries.size()) {
-        build_toc_automaton(toc.lookup, toc.entries);
+        build_toc_automaton(toc.lookup, toc.texts, toc.entries);
     }
     return find_in_toc_automaton(toc.lookup, line);
 }
@@ -29,19 +46,20 @@ std::optional<TocMatch> find_toc_entry(std::string_view line, const TocTable& to
 void write_anchor_name(Writer& out, std::size_t slot) {
     constexpr std::size_t MIN_DIGITS = 3;
     constexpr std::size_t BASE = 10;
-    std::array<char, std::numeric_limits<std::size_t>::digits10 + 1> digits{};
-    std::size_t count = 0;
+    constexpr std::string_view PREFIX = "LNK";
+    // Filled from its end, and written at once.
+    std::array<char, PREFIX.size() + std::numeric_limits<std::size_t>::digits10 + 1> name{};
+    std::size_t begin = name.size();
     do {
-        digits[count++] = static_cast<char>('0' + slot % BASE);
+        name[--begin] = static_cast<char>('0' + slot % BASE);
         slot /= BASE;
     } while (slot != 0);
-    while (count < MIN_DIGITS) {
-        digits[count++] = '0';
+    while (name.size() - begin < MIN_DIGITS) {
+        name[--begin] = '0';
     }
-    write_text(out, "LNK");
-    while (count > 0) {
-        write_char(out, digits[--count]);
-    }
+    begin -= PREFIX.size();
+    PREFIX.copy(name.data() + begin, PREFIX.size());
+    write_text(out, std::string_view(name.data() + begin, name.size() - begin));
 }
 
 void write_toc_linked_line(Writer& out, std::string_view line, LineOrigin& origin,

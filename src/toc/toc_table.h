@@ -17,7 +17,8 @@
 namespace digweave {
 
 struct TocTable {
-    std::vector<std::string> entries;  // by slot: subject texts folded to upper case, never empty
+    std::vector<TocEntry> entries;  // by slot: where its text lies in `texts`; never empty
+    std::string texts;              // the subject texts folded to upper case, end to end
     // The lookup over the entries, built by finish_toc, or by a lookup that finds entries
     // added since. Callers see only find_toc_entry.
     mutable TocAutomaton lookup;
@@ -25,6 +26,9 @@ struct TocTable {
 
 // Takes the next slot for a subject text, folded; an empty text takes none.
 void add_toc_entry(TocTable& toc, std::string_view subject);
+
+// The text of a slot, folded to upper case.
+std::string_view toc_entry(const TocTable& toc, std::size_t slot);
 
 // Builds the lookup over every entry, once they are all in.
 void finish_toc(TocTable& toc);

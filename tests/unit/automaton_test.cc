@@ -2,8 +2,10 @@
 // ... in turn, each with a leftmost substring search in the folded line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,38 @@ Found naive_lookup(const std::vector<std::string>& entries, std::string line) {
         }
     }
     return std::nullopt;
+}
+
+std::vector<std::string> folded(std::vector<std::string> texts) {
+    for (std::string& text : texts) {
+        fold_to_upper(text);
+    }
+    return texts;
+}
+
+// The automaton over `entries` as they stand: folded, and here they may be empty.
+TocAutomaton automaton_of(const std::vector<std::string>& entries) {
+    std::string texts;
+    std::vector<TocEntry> places;
+    for (const std::string& entry : entries) {
+        places.push_back(TocEntry{static_cast<std::uint32_t>(texts.size()),
+                                  static_cast<std::uint32_t>(entry.size())});
+        texts += entry;
+    }
+    TocAutomaton automaton;
+    build_toc_automaton(automaton, texts, places);
+    return automaton;
+}
+
+// The states of a trie over `entries`: their distinct prefixes, the empty one among them.
+std::size_t prefixes_of(const std::vector<std::string>& entries) {
+    std::set<std::string> prefixes{""};
+    for (const std::string& entry : entries) {
+        for (std::size_t length = 1; length <= entry.size(); ++length) {
+            prefixes.insert(entry.substr(0, length));
+        }
+    }
+    return prefixes.size();
 }
 
 TocTable table_of(const std::vector<std::string>& subjects) {
@@ -83,7 +117,7 @@ void expect_cases(const LookupCase (&cases)[N]) {
         TocTable toc = table_of(c.entries);
         Found found = find_toc_entry(c.line, toc);
         EXPECT_TRUE(same(found, c.expected)) << c.name << ": got " << described(found);
-        EXPECT_TRUE(same(naive_lookup(toc.entries, c.line), c.expected)) << c.name;
+        EXPECT_TRUE(same(naive_lookup(folded(c.entries), c.line), c.expected)) << c.name;
     }
 }
 
@@ -120,29 +154,32 @@ TEST(FindTocEntry, OverlapsAndSuffixes) {
     expect_cases(cases);
 }
 
-// Along an entry's own states the line is read several bytes at a time: only ASCII letters
+// Along an entry's own states the line is read eight bytes at a time: only ASCII letters
 // fold, whatever stands next to them, and no entry that ends on the way is passed over.
 TEST(FindTocEntry, AlongLongEntries) {
     const LookupCase cases[] = {
-        {"a long entry in lower case", {"ABCDEFGHIJ"}, "xx abcdefghij", TocMatch{0, 3, 10}},
+        {"a long entry in lower case",
+         {"ABCDEFGHIJKLMNOPQRST"},
+         "xx abcdefghijklmnopqrst",
+         TocMatch{0, 3, 20}},
         {"bytes of 128 and above do not fold",
-         {"Q\xC9\xC9\xC9\xC9\xC9"},
-         "q\xE9\xE9\xE9\xE9\xE9",
+         {"QA\xC9\xC9\xC9\xC9\xC9\xC9\xC9\xC9ZZ"},
+         "qa\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9zz",
          std::nullopt},
         {"the byte before 'a', behind one of 128 and above",
-         {"Q\xE9@\xE9@\xE9@\xE9@Z"},
-         "q\xE9`\xE9`\xE9`\xE9`z",
+         {"QA\xE9@\xE9@\xE9@\xE9@ZZ"},
+         "qa\xE9`\xE9`\xE9`\xE9`zz",
          std::nullopt},
-        {"the bytes around the letters stay", {"Q[Z{Z[Z{"}, "q[z{z[z{", TocMatch{0, 0, 8}},
-        {"'{' is no lower-case '['", {"Q[[[[Z"}, "q{{{{z", std::nullopt},
+        {"the bytes around the letters stay",
+         {"QA[Z{Z[Z{Z[Z{@`"},
+         "qa[z{z[z{z[z{@`",
+         TocMatch{0, 0, 15}},
+        {"'{' is no lower-case '['", {"QA[[[[[[[[ZZ"}, "qa{{{{{{{{zz", std::nullopt},
+        {"'`' is no lower-case '@'", {"QA@@@@@@@@ZZ"}, "qa````````zz", std::nullopt},
         {"an entry that ends inside a longer one",
-         {"ABC", "ABCDEFGHIJ"},
-         "abcdefghij",
+         {"ABC", "ABCDEFGHIJKLMNOP"},
+         "abcdefghijklmnop",
          TocMatch{0, 0, 3}},
-        {"one that ends four bytes on",
-         {"ABCDEFG", "ABCDEFGHIJK"},
-         "abcdefghijk",
-         TocMatch{0, 0, 7}},
     };
     expect_cases(cases);
 }
@@ -151,8 +188,8 @@ TEST(FindTocEntry, AlongLongEntries) {
 // and here they may be empty), each line of `lines`. Reports the first difference.
 void expect_same_as_naive(const std::vector<std::string>& entries,
                           const std::vector<std::string>& lines) {
-    TocAutomaton automaton;
-    build_toc_automaton(automaton, entries);
+    TocAutomaton automaton = automaton_of(entries);
+    EXPECT_EQ(automaton.state_count, prefixes_of(entries)) << "states";
     for (const std::string& line : lines) {
         Found expected = naive_lookup(entries, line);
         Found found = find_in_toc_automaton(automaton, line);
@@ -165,6 +202,26 @@ void expect_same_as_naive(const std::vector<std::string>& entries,
                           << described(expected) << ", got " << described(found);
             return;
         }
+    }
+}
+
+// Wherever on a long entry's states another entry ends, as a prefix of it or as a suffix of
+// the part read so far, the lookup stops there; and wherever the line ends, inside the eight
+// bytes read at once or after them, it reads no further.
+TEST(FindTocEntry, NothingPassedOverAlongALongEntry) {
+    const std::string long_entry = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123";
+    std::vector<std::string> lines;
+    for (std::size_t cut = 0; cut <= long_entry.size(); ++cut) {
+        std::string line = long_entry.substr(0, cut);
+        std::transform(line.begin(), line.end(), line.begin(), fold_lower);
+        lines.push_back(line);
+        lines.push_back("x" + line);
+    }
+    for (std::size_t k = 1; k < long_entry.size(); ++k) {
+        expect_same_as_naive({long_entry.substr(0, k), long_entry}, lines);
+        expect_same_as_naive({long_entry.substr(k, 3), long_entry}, lines);
+        expect_same_as_naive({long_entry, long_entry.substr(0, k)}, lines);
+        expect_same_as_naive({long_entry.substr(0, k)}, lines);
     }
 }
 
@@ -220,10 +277,10 @@ TEST(FindTocEntry, SameAsTryingEachSlotInTurn) {
             }
             TocTable toc = table_of(subjects);
             for (const std::string& line : lines) {
-                Found expected = naive_lookup(toc.entries, line);
+                Found expected = naive_lookup(folded(subjects), line);
                 Found found = find_toc_entry(line, toc);
                 if (!same(found, expected)) {
-                    expect_same_as_naive(toc.entries, {line});
+                    expect_same_as_naive(folded(subjects), {line});
                     return;
                 }
             }
@@ -257,8 +314,7 @@ TEST(BuildTocAutomaton, LargeTablesOfASmallAlphabet) {
         for (std::string& entry : entries) {
             entry = text_of(1 + below(table.longest));
         }
-        TocAutomaton automaton;
-        build_toc_automaton(automaton, entries);
+        TocAutomaton automaton = automaton_of(entries);
         std::string where = table.alphabet + ", seed " + std::to_string(table.seed);
         for (int i = 0; i < 40; ++i) {
             std::string line = text_of(below(120));

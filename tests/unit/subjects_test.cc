@@ -15,6 +15,14 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
+Texts texts_of(const TocTable& toc) {
+    Texts texts;
+    for (std::size_t slot = 0; slot < toc.entries.size(); ++slot) {
+        texts.emplace_back(toc_entry(toc, slot));
+    }
+    return texts;
+}
+
 struct CollectCase {
     const char* name;
     std::string faq;
@@ -67,7 +75,7 @@ TEST(CollectToc, TakesTheLineAfterEachSeparatorOrTheOneAfterABlankOne) {
         std::string line;
         Subjects subjects;
         collect_toc(reader, line, Settings{}, subjects);
-        EXPECT_EQ(subjects.toc.entries, c.entries) << c.name;
+        EXPECT_EQ(texts_of(subjects.toc), c.entries) << c.name;
         EXPECT_TRUE(reader.at_end) << c.name << ": reads to the end";
     }
 }
@@ -83,7 +91,7 @@ TEST(CollectToc, HasNoCapacity) {
     Subjects subjects;
     collect_toc(reader, line, Settings{}, subjects);
     ASSERT_EQ(subjects.toc.entries.size(), 1500U);
-    EXPECT_EQ(subjects.toc.entries[1499], "S1499");
+    EXPECT_EQ(toc_entry(subjects.toc, 1499), "S1499");
 }
 
 Settings digest_settings() {
@@ -175,7 +183,7 @@ TEST(CollectToc, FindsTheAnchorsTheBodyWillWrite) {
         std::string line;
         Subjects subjects;
         collect_toc(reader, line, digest_settings(), subjects);
-        EXPECT_EQ(subjects.toc.entries, c.entries) << c.name;
+        EXPECT_EQ(texts_of(subjects.toc), c.entries) << c.name;
         EXPECT_EQ(subjects.anchored, c.anchored) << c.name;
         std::vector<std::optional<std::pair<std::size_t, std::size_t>>> matches;
         for (const std::optional<TocMatch>& match : subjects.heading_matches) {
@@ -227,7 +235,7 @@ TEST(CollectToc, FromHeadingsTakesEveryHeadingsSubject) {
         Settings settings = digest_settings();
         settings.toc_from_headings = true;
         collect_toc(reader, line, settings, subjects);
-        EXPECT_EQ(subjects.toc.entries, c.entries) << c.name;
+        EXPECT_EQ(texts_of(subjects.toc), c.entries) << c.name;
         EXPECT_TRUE(subjects.from_headings) << c.name;
         EXPECT_TRUE(subjects.anchored.empty()) << c.name << ": every slot is anchored";
     }
@@ -279,7 +287,7 @@ TEST(CollectToc, PreambleEndsWherePreambleEndSays) {
         settings.toc_from_headings = true;
         settings.preamble_end = c.end;
         collect_toc(reader, line, settings, subjects);
-        EXPECT_EQ(subjects.toc.entries, c.entries) << c.name;
+        EXPECT_EQ(texts_of(subjects.toc), c.entries) << c.name;
     }
 }
 
@@ -299,7 +307,7 @@ TEST(CollectToc, AnchorsPastTheKeptHeadings) {
     std::string line;
     Subjects subjects;
     collect_toc(reader, line, digest_settings(), subjects);
-    EXPECT_EQ(subjects.toc.entries, (Texts{"BETA", "ALPHA"}));
+    EXPECT_EQ(texts_of(subjects.toc), (Texts{"BETA", "ALPHA"}));
     EXPECT_EQ(subjects.anchored, (std::vector<bool>{true, true}));
     ASSERT_LT(subjects.heading_matches.size(), 5000U);
     ASSERT_FALSE(subjects.heading_matches.empty());

@@ -87,9 +87,9 @@ std::optional<TocMatch> lookup_entry_by_entry(const std::string& line, const Toc
     std::string folded = line;
     fold_to_upper(folded);
     for (std::size_t slot = 0; slot < toc.entries.size(); ++slot) {
-        std::size_t offset = folded.find(toc.entries[slot]);
+        std::size_t offset = folded.find(toc_entry(toc, slot));
         if (offset != std::string::npos) {
-            return TocMatch{slot, offset, toc.entries[slot].size()};
+            return TocMatch{slot, offset, toc_entry(toc, slot).size()};
         }
     }
     return std::nullopt;
