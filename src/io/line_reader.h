@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "text/high_bytes.h"
 
@@ -42,6 +43,10 @@ struct LineReader {
 void open_reader(LineReader& reader, int fd, std::size_t capacity = READ_CHUNK);
 void open_memory_reader(LineReader& reader, std::string_view text,
                         std::size_t capacity = READ_CHUNK);
+// The reader keeps a view of the text: a temporary string would be gone before it is read.
+template <typename Text, typename = std::enable_if_t<std::is_same_v<Text, std::string>>>
+void open_memory_reader(LineReader& reader, Text&& text,
+                        std::size_t capacity = READ_CHUNK) = delete;
 
 // Stores the next line in `line`, with its "\n" when the file had one (CR LF is delivered as
 // "\n"; a Ctrl-Z that is the file's last byte is not delivered). A last line without "\n" is

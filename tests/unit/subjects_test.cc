@@ -242,8 +242,9 @@ TEST(CollectToc, FromHeadingsTakesEveryHeadingsSubject) {
     Settings without_digest = digest_settings();
     without_digest.toc_from_headings = true;
     without_digest.use_digest = false;
+    const std::string faq = "intro\n" + end + "Subject: One\n";
     LineReader reader;
-    open_memory_reader(reader, "intro\n" + end + "Subject: One\n");
+    open_memory_reader(reader, faq);
     std::string line;
     Subjects subjects;
     collect_toc(reader, line, without_digest, subjects);
