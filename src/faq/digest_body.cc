@@ -93,7 +93,7 @@ struct BodyPass {
     // Whether the line in hand holds "&", "<" or ">", and what the linkers look for, when the
     // searches in the buffer told.
     std::optional<bool> line_markup{};
-    LinkTriggers line_triggers{};
+    LineTriggers line_triggers{};
     std::size_t headings = 0;   // the subject headings so far
     std::size_t next_slot = 0;  // with TOC_FROM_HEADINGS: the slot of the next heading
     // An "End Of " line, held until the line after it says whether it ends the digest.
@@ -177,13 +177,15 @@ void write_ordinary_line(Writer& out, std::string_view text, std::string& line,
 // change nothing in a line without an at sign or a "://".
 bool is_plain_line(std::string_view text, const LineReader& faq, BodyPass& pass) {
     const Settings& settings = pass.settings;
-    LinkTriggers& triggers = pass.line_triggers;
+    LineTriggers& triggers = pass.line_triggers;
     triggers.known = true;
     triggers.at_sign = settings.link_mailto && peeked_line_has(pass.at_sign, faq, text);
     triggers.url_separator = settings.link_url && peeked_line_has(pass.url_separator, faq, text);
+    triggers.bullet_end =
+        settings.bullet.first ? bullet_end(text, *settings.bullet.first) : std::string_view::npos;
     return !triggers.at_sign && !triggers.url_separator &&
-           !may_matter(pass.course, pass.starts, text) &&
-           !(settings.bullet.first && bullet_applies(text, *settings.bullet.first));
+           triggers.bullet_end == std::string_view::npos &&
+           !may_matter(pass.course, pass.starts, text);
 }
 
 // Takes the plain lines that lie in the read buffer from its next unread byte on, up to the
@@ -221,7 +223,10 @@ void write_plain_lines(Writer& out, std::string_view& plain) {
 // read buffer or `line`. False once the digest has ended.
 bool take_body_line(Writer& out, std::string_view text, std::string& line, std::string& scratch,
                     BodyPass& pass) {
-    BodyLine kind = next_body_line(pass.course, text, pass.settings);
+    // A line that the course cannot tell from an ordinary one by its first byte is one.
+    BodyLine kind = may_matter(pass.course, pass.starts, text)
+                        ? next_body_line(pass.course, text, pass.settings)
+                        : BodyLine::Ordinary;
     if (kind == BodyLine::EndOfDigest) {
         return false;
     }
@@ -229,7 +234,7 @@ bool take_body_line(Writer& out, std::string_view text, std::string& line, std::
         // The "End Of " line held back was an ordinary line after all.
         pass.holding = false;
         ++pass.stats.body_lines;
-        pass.line_triggers = LinkTriggers{};
+        pass.line_triggers = LineTriggers{};
         write_ordinary_line(out, pass.held, pass.held, scratch, pass, std::nullopt);
     }
     switch (kind) {
@@ -307,7 +312,7 @@ BodyEnd write_digest_body(LineReader& faq, std::string& line, std::string& scrat
             strip_newline(line);
             text = line;
             pass.line_markup = std::nullopt;
-            pass.line_triggers = LinkTriggers{};
+            pass.line_triggers = LineTriggers{};
         }
         if (!take_body_line(out, text, line, scratch, pass)) {
             break;

@@ -40,7 +40,7 @@ void write_preamble_line(Writer& out, std::string_view text, std::string& line,
     start_line_origin(origin, text);
     if (!settings.link_toc) {
         write_rewritten_line(out, text, line, settings.pre_bullet, settings, scratch, origin,
-                             LinkTriggers{});
+                             LineTriggers{});
         return;
     }
     // The table of contents is looked up in the line as the rewrites leave it.

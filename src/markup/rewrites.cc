@@ -49,7 +49,7 @@ bool rewrites_may_change(std::string_view line, const StringPair& bullet,
 
 void write_rewritten_line(Writer& out, std::string_view text, std::string& line,
                           const StringPair& bullet, const Settings& settings, std::string& scratch,
-                          LineOrigin& origin, const LinkTriggers& triggers) {
+                          LineOrigin& origin, const LineTriggers& triggers) {
     // A line whose origin is followed is rebuilt to its end, and written with it.
     if (origin.followed) {
         if (text.data() != line.data()) {
@@ -60,7 +60,10 @@ void write_rewritten_line(Writer& out, std::string_view text, std::string& line,
         return;
     }
     bool known = triggers.known;
-    std::size_t cut = bullet.first ? bullet_end(text, *bullet.first) : std::string_view::npos;
+    std::size_t cut = triggers.bullet_end;
+    if (!known) {
+        cut = bullet.first ? bullet_end(text, *bullet.first) : std::string_view::npos;
+    }
     if (cut != std::string_view::npos) {
         std::string_view replacement = text_or_empty(bullet.second);
         if (stands_apart_from_links(replacement)) {

@@ -30,11 +30,12 @@ void rewrite_inline(std::string& line, const StringPair& bullet, const Settings&
 // linkers look for.
 bool rewrites_may_change(std::string_view line, const StringPair& bullet, const Settings& settings);
 
-// What a line holds that the linkers look for, where its reader has looked already.
-struct LinkTriggers {
+// What a line holds that the rewrites look for, where its reader has looked already.
+struct LineTriggers {
     bool known = false;
-    bool at_sign = false;        // with LINK_MAILTO
-    bool url_separator = false;  // "://", with LINK_URL
+    bool at_sign = false;                             // with LINK_MAILTO
+    bool url_separator = false;                       // "://", with LINK_URL
+    std::size_t bullet_end = std::string_view::npos;  // as bullet_end gives it
 };
 
 // As rewrite_inline on `text`, then the line as the page gets it and "\n": for a line that
@@ -43,6 +44,6 @@ struct LinkTriggers {
 // in place only where more than that is to be done.
 void write_rewritten_line(Writer& out, std::string_view text, std::string& line,
                           const StringPair& bullet, const Settings& settings, std::string& scratch,
-                          LineOrigin& origin, const LinkTriggers& triggers);
+                          LineOrigin& origin, const LineTriggers& triggers);
 
 }  // namespace digweave

@@ -10,7 +10,8 @@ void fold_to_upper(std::string& text) {
 
 bool has_prefix_nocase_rest(std::string_view line, std::string_view text) {
     for (std::size_t i = 1; i < text.size(); ++i) {
-        if (fold_lower(line[i]) != fold_lower(text[i])) {
+        // Most bytes that match are the same byte: folding is for the others.
+        if (line[i] != text[i] && fold_lower(line[i]) != fold_lower(text[i])) {
             return false;
         }
     }

@@ -1,7 +1,6 @@
 #include "toc/automaton.h"
 
 #include <algorithm>
-#include <bitset>
 #include <cstring>
 #include <new>
 
@@ -46,11 +45,22 @@ std::string_view text_of(std::string_view texts, const TocEntry& entry) {
     return texts.substr(entry.offset, entry.length);
 }
 
+// The bits set in `bits`, counted in a few steps: without a processor's own instruction for
+// it, std::bitset's count is a call into the compiler's runtime.
+constexpr std::uint64_t count_bits(std::uint64_t bits) {
+    bits -= (bits >> 1U) & 0x5555555555555555ULL;
+    bits = (bits & 0x3333333333333333ULL) + ((bits >> 2U) & 0x3333333333333333ULL);
+    bits = (bits + (bits >> 4U)) & 0x0F0F0F0F0F0F0F0FULL;
+    return (bits * 0x0101010101010101ULL) >> 56U;
+}
+
+static_assert(count_bits(0) == 0 && count_bits(~std::uint64_t{0}) == 64 && count_bits(0x8001) == 2);
+
 // The place of `state`, which has OUTPUT, in lowest_slot.
 std::size_t output_index(const TocAutomaton& automaton, std::size_t state) {
     const TocOutputBlock& block = automaton.output_blocks[state / BLOCK_STATES];
     std::uint64_t below = (std::uint64_t{1} << (state % BLOCK_STATES)) - 1;
-    return block.before + std::bitset<BLOCK_STATES>(block.bits & below).count();
+    return block.before + count_bits(block.bits & below);
 }
 
 // Where the search for `parent` begins among `places` places.
@@ -232,7 +242,7 @@ void settle_lowest_slots(TocAutomaton& automaton, const std::vector<std::uint32_
     std::size_t outputs = 0;
     for (TocOutputBlock& block : automaton.output_blocks) {
         block.before = outputs;
-        outputs += std::bitset<BLOCK_STATES>(block.bits).count();
+        outputs += count_bits(block.bits);
     }
     std::vector<std::uint32_t>& lowest = automaton.lowest_slot;
     lowest.assign(outputs, NO_TOC_SLOT);

@@ -354,8 +354,9 @@ std::string rewritten_for_page(const std::string& text, const Settings& settings
         rewrite_inline(line, settings.bullet, settings, scratch, origin);
         write_faq_line(out, line, origin);
     } else {
-        LinkTriggers triggers{known, text.find('@') != std::string::npos,
-                              text.find("://") != std::string::npos};
+        LineTriggers triggers{known, text.find('@') != std::string::npos,
+                              text.find("://") != std::string::npos,
+                              bullet_end(text, *settings.bullet.first)};
         write_rewritten_line(out, text, line, settings.bullet, settings, scratch, origin, triggers);
     }
     flush_writer(out);
