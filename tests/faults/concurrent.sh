@@ -34,9 +34,10 @@ for kind in "${OUTPUT_KINDS[@]}"; do
                 read -r first second <<<"$configs"
                 preload=
                 [ "$kind" = named ] && preload=$NO_TMPFILE_LIB
-                LD_PRELOAD=$preload "$DIGWEAVE" faq.txt "../$first.cfg" >"$scratch/.one" 2>&1 </dev/null &
+                program=$(program_for "$kind")
+                LD_PRELOAD=$preload "$program" faq.txt "../$first.cfg" >"$scratch/.one" 2>&1 </dev/null &
                 pid_one=$!
-                LD_PRELOAD=$preload "$DIGWEAVE" faq.txt "../$second.cfg" >"$scratch/.two" 2>&1 </dev/null &
+                LD_PRELOAD=$preload "$program" faq.txt "../$second.cfg" >"$scratch/.two" 2>&1 </dev/null &
                 pid_two=$!
                 wait "$pid_one" || fail "the first run ended with status $?"
                 wait "$pid_two" || fail "the second run ended with status $?"

@@ -65,7 +65,7 @@ for kind in "${OUTPUT_KINDS[@]}"; do
                     if [ "$kind" = named ]; then
                         export LD_PRELOAD=$NO_TMPFILE_LIB
                     fi
-                    exec "$DIGWEAVE" faq.txt >"$scratch/.stdout" 2>"$scratch/.stderr" </dev/null
+                    exec "$(program_for "$kind")" faq.txt >"$scratch/.stdout" 2>"$scratch/.stderr" </dev/null
                 )
                 status=$?
                 if [ "$xfsz" = ignored ]; then

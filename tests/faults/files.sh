@@ -31,13 +31,15 @@ run_redirected() {
     shift 2
     local preload=
     [ "$kind" = named ] && preload=$NO_TMPFILE_LIB
+    local program
+    program=$(program_for "$kind")
     local stdout='>"$scratch/.stdout"'
     if [ "$redirections" = pipe ]; then
         : >"$scratch/.stdout"
         stdout=
         redirections='| cat >piped.txt'
     fi
-    eval 'LD_PRELOAD=$preload "$DIGWEAVE" "$@" '"$stdout"' 2>"$scratch/.stderr" </dev/null '"$redirections"'
+    eval 'LD_PRELOAD=$preload "$program" "$@" '"$stdout"' 2>"$scratch/.stderr" </dev/null '"$redirections"'
         status=${PIPESTATUS[0]}'
 }
 

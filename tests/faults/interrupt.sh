@@ -50,7 +50,7 @@ for kind in "${OUTPUT_KINDS[@]}"; do
             before=$(disk_state .)
             [ -n "$ignored" ] && trap '' "$ignored"
             if [ "$kind" = named ]; then
-                LD_PRELOAD=$NO_TMPFILE_LIB "$DIGWEAVE" faq.txt >"$scratch/.stdout" 2>&1 </dev/null &
+                LD_PRELOAD=$NO_TMPFILE_LIB "$DIGWEAVE_PRELOADABLE" faq.txt >"$scratch/.stdout" 2>&1 </dev/null &
             else
                 "$DIGWEAVE" faq.txt >"$scratch/.stdout" 2>&1 </dev/null &
             fi

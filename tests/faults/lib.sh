@@ -1,9 +1,14 @@
 # Shared by the fault tests (sourced): a scratch directory, a small FAQ and configuration,
 # runs of digweave, and checks of what a run printed, returned and left on disk.
-# Every script is called as: bash SCRIPT DIGWEAVE NO_TMPFILE_LIBRARY, with DIGWEAVE_VERSION set.
+# Every script is called as: bash SCRIPT DIGWEAVE NO_TMPFILE_LIBRARY, with DIGWEAVE_VERSION set
+# (and DIGWEAVE_PRELOADABLE, where DIGWEAVE is static).
 set -u
 DIGWEAVE=$(realpath "$1")
 NO_TMPFILE_LIB=$(realpath "$2")
+# Nothing is preloaded into a static program: the runs that preload NO_TMPFILE_LIB take the
+# same program linked with the shared C library (ctest names it).
+DIGWEAVE_PRELOADABLE=$(realpath "${DIGWEAVE_PRELOADABLE:-$1}")
+export DIGWEAVE_PRELOADABLE
 SANITIZED=${DIGWEAVE_SANITIZED:-0}
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/digweave-faults.XXXXXX")
 failures=0
@@ -24,6 +29,15 @@ PAGE_END=$'</BODY>\n</HTML>\n'
 # The two ways the page is written before it takes its name: an unnamed file (O_TMPFILE), and,
 # where a file system has none, a randomly named one (forced by preloading NO_TMPFILE_LIB).
 OUTPUT_KINDS=(unnamed named)
+
+# The program that a run of KIND starts.
+program_for() {
+    if [ "$1" = named ]; then
+        printf '%s' "$DIGWEAVE_PRELOADABLE"
+    else
+        printf '%s' "$DIGWEAVE"
+    fi
+}
 
 fail() {
     echo "FAIL [$case_name]: $*"
@@ -71,7 +85,8 @@ run_digweave() {
     local kind=$1
     shift
     if [ "$kind" = named ]; then
-        LD_PRELOAD=$NO_TMPFILE_LIB "$DIGWEAVE" "$@" >"$scratch/.stdout" 2>"$scratch/.stderr" </dev/null
+        LD_PRELOAD=$NO_TMPFILE_LIB "$DIGWEAVE_PRELOADABLE" "$@" >"$scratch/.stdout" \
+            2>"$scratch/.stderr" </dev/null
     else
         "$DIGWEAVE" "$@" >"$scratch/.stdout" 2>"$scratch/.stderr" </dev/null
     fi

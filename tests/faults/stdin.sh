@@ -44,10 +44,10 @@ if [ "${3:-}" = --inside-tmpfs ]; then
     mkdir -p "full-$kind" && cd "full-$kind" || exit 1
     printf '%s' "$CONFIG_TEXT" >digweave.cfg
     before=$(disk_state .)
-    preload=()
-    [ "$kind" = named ] && preload=(env "LD_PRELOAD=$NO_TMPFILE_LIB")
+    program=("$DIGWEAVE")
+    [ "$kind" = named ] && program=(env "LD_PRELOAD=$NO_TMPFILE_LIB" "$DIGWEAVE_PRELOADABLE")
     yes 'Line of the FAQ, and more of it.' | head -c 2000000 |
-        TMPDIR=$dir "${preload[@]}" "$DIGWEAVE" -o out.html - digweave.cfg >"$scratch/.stdout" \
+        TMPDIR=$dir "${program[@]}" -o out.html - digweave.cfg >"$scratch/.stdout" \
             2>"$scratch/.stderr"
     status=$?
     expect_status 1
@@ -59,14 +59,14 @@ if [ "${3:-}" = --inside-tmpfs ]; then
     exit $((failures != 0))
 fi
 for kind in "${OUTPUT_KINDS[@]}"; do
-    preload=()
-    [ "$kind" = named ] && preload=(env "LD_PRELOAD=$NO_TMPFILE_LIB")
+    program=("$DIGWEAVE")
+    [ "$kind" = named ] && program=(env "LD_PRELOAD=$NO_TMPFILE_LIB" "$DIGWEAVE_PRELOADABLE")
 
     # "-" without -o: the page on standard output, no banner, nothing on standard error.
     new_case "$kind: - from a pipe, page to standard output"
     fresh_tmpdir "$kind-pipe"
     before=$(disk_state .)
-    cat faq.txt | "${preload[@]}" "$DIGWEAVE" - digweave.cfg >"$scratch/.page" 2>"$scratch/.stderr"
+    cat faq.txt | "${program[@]}" - digweave.cfg >"$scratch/.page" 2>"$scratch/.stderr"
     status=$?
     expect_status 0
     expect_page "$scratch/.page" - -
@@ -77,7 +77,7 @@ for kind in "${OUTPUT_KINDS[@]}"; do
     # "-" with -o: the page in the file, the banner on standard output.
     new_case "$kind: - from a pipe with -o"
     fresh_tmpdir "$kind-pipe-o"
-    cat faq.txt | "${preload[@]}" "$DIGWEAVE" -o out.html - digweave.cfg >"$scratch/.stdout" \
+    cat faq.txt | "${program[@]}" -o out.html - digweave.cfg >"$scratch/.stdout" \
         2>"$scratch/.stderr"
     status=$?
     expect_status 0
@@ -90,7 +90,7 @@ for kind in "${OUTPUT_KINDS[@]}"; do
     new_case "$kind: --suggest-config -"
     fresh_tmpdir "$kind-suggest"
     before=$(disk_state .)
-    cat faq.txt | "${preload[@]}" "$DIGWEAVE" --suggest-config - >"$scratch/.suggested" \
+    cat faq.txt | "${program[@]}" --suggest-config - >"$scratch/.suggested" \
         2>"$scratch/.stderr"
     status=$?
     expect_status 0
@@ -106,7 +106,7 @@ for kind in "${OUTPUT_KINDS[@]}"; do
     fresh_tmpdir "$kind-fifo"
     mkfifo fifo
     cat faq.txt >fifo &
-    "${preload[@]}" "$DIGWEAVE" -q -o out.html fifo digweave.cfg >"$scratch/.stdout" 2>&1
+    "${program[@]}" -q -o out.html fifo digweave.cfg >"$scratch/.stdout" 2>&1
     status=$?
     wait
     expect_status 0
@@ -115,7 +115,7 @@ for kind in "${OUTPUT_KINDS[@]}"; do
 
     new_case "$kind: /dev/stdin from a pipe"
     fresh_tmpdir "$kind-dev-stdin"
-    cat faq.txt | "${preload[@]}" "$DIGWEAVE" -q -o out.html /dev/stdin digweave.cfg \
+    cat faq.txt | "${program[@]}" -q -o out.html /dev/stdin digweave.cfg \
         >"$scratch/.stdout" 2>&1
     status=$?
     expect_status 0
@@ -124,7 +124,7 @@ for kind in "${OUTPUT_KINDS[@]}"; do
 
     new_case "$kind: a process substitution"
     fresh_tmpdir "$kind-substitution"
-    "${preload[@]}" "$DIGWEAVE" -q -o out.html <(cat faq.txt) digweave.cfg >"$scratch/.page" 2>&1
+    "${program[@]}" -q -o out.html <(cat faq.txt) digweave.cfg >"$scratch/.page" 2>&1
     status=$?
     expect_status 0
     name=$(sed -n 's/^<!-- Original file: \(.*\) -->$/\1/p' out.html)
@@ -136,7 +136,7 @@ for kind in "${OUTPUT_KINDS[@]}"; do
     new_case "$kind: - from a file already half read"
     fresh_tmpdir "$kind-half-read"
     { printf 'skipped line\n'; cat faq.txt; } >both.txt
-    { read -r _; "${preload[@]}" "$DIGWEAVE" -o out.html - digweave.cfg; } <both.txt \
+    { read -r _; "${program[@]}" -o out.html - digweave.cfg; } <both.txt \
         >"$scratch/.stdout" 2>"$scratch/.stderr"
     status=$?
     expect_status 0
@@ -149,9 +149,9 @@ for kind in "${OUTPUT_KINDS[@]}"; do
         fresh_tmpdir "$kind-empty-$source"
         : >empty.txt
         if [ $source = pipe ]; then
-            : | "${preload[@]}" "$DIGWEAVE" - digweave.cfg >"$scratch/.page" 2>"$scratch/.stderr"
+            : | "${program[@]}" - digweave.cfg >"$scratch/.page" 2>"$scratch/.stderr"
         else
-            "${preload[@]}" "$DIGWEAVE" - digweave.cfg </dev/null >"$scratch/.page" 2>"$scratch/.stderr"
+            "${program[@]}" - digweave.cfg </dev/null >"$scratch/.page" 2>"$scratch/.stderr"
         fi
         status=$?
         expect_status 0
@@ -164,7 +164,7 @@ for kind in "${OUTPUT_KINDS[@]}"; do
     new_case "$kind: ./- names a file"
     fresh_tmpdir "$kind-dot-slash"
     cp faq.txt ./-
-    printf 'not the FAQ\n' | "${preload[@]}" "$DIGWEAVE" -q -o out.html ./- digweave.cfg \
+    printf 'not the FAQ\n' | "${program[@]}" -q -o out.html ./- digweave.cfg \
         >"$scratch/.stdout" 2>&1
     status=$?
     expect_status 0
@@ -175,7 +175,7 @@ for kind in "${OUTPUT_KINDS[@]}"; do
     new_case "$kind: killed while it copies"
     fresh_tmpdir "$kind-killed"
     mkfifo hold
-    { cat faq.txt; cat hold >/dev/null; } | "${preload[@]}" "$DIGWEAVE" - digweave.cfg \
+    { cat faq.txt; cat hold >/dev/null; } | "${program[@]}" - digweave.cfg \
         >/dev/null 2>&1 &
     runner=$!
     sleep 0.5
