@@ -9,10 +9,6 @@ namespace {
 // A quoted line of the FAQ, cut short enough to stay on one line of a terminal.
 constexpr std::size_t QUOTE_LENGTH = 60;
 
-std::string count_of(std::size_t count, std::string_view one, std::string_view many) {
-    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
-}
-
 std::string quoted(std::string_view line) {
     std::string text = "\"";
     if (line.size() > QUOTE_LENGTH) {
@@ -72,6 +68,10 @@ void warn_swallowed_line(Report& report, std::string_view name, const HeaderBloc
 }
 
 }  // namespace
+
+std::string count_of(std::size_t count, std::string_view one, std::string_view many) {
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
 
 std::string verbose_report(std::string_view faq_name, const SectionStats& stats,
                            const Settings& settings) {

@@ -2,6 +2,7 @@
 // configuration mistakes that most often spoil a page.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,9 @@
 #include "faq/stats.h"
 
 namespace digweave {
+
+// "1 line", "2 lines": a count with the word for it, as the messages and comments say it.
+std::string count_of(std::size_t count, std::string_view one, std::string_view many);
 
 // Lines of text, each beginning with `faq_name` and ": ", so that the reports of runs in
 // parallel can be told apart.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "cli/report.h"
 #include "toc/toc_table.h"
 
 namespace digweave {
@@ -15,10 +16,6 @@ constexpr std::size_t SHORTEST_RULE_MARKER = 8;
 struct Suggestion {
     std::string text;
 };
-
-std::string count_of(std::size_t count, std::string_view one, std::string_view many) {
-    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
-}
 
 void comment(Suggestion& out, std::string_view words) {
     out.text += "# ";

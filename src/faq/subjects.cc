@@ -35,9 +35,7 @@ struct TocScan {
     bool from_headings = false;
     Stage stage = Stage::Preamble;
     std::string_view preamble_end;  // what the preamble's end line begins with
-    // Counts down to the line that may hold a subject after a line of 29 hyphens: 2, the line
-    // right after it; 1, the line after that, when the one right after it was blank.
-    std::size_t until_subject = 0;
+    SubjectWatch watch;
     BodyCourse course;
     std::size_t headings = 0;            // the body's subject headings so far
     std::size_t line_slot = WHOLE_LINE;  // the entry the line in hand gave, if any
@@ -103,22 +101,9 @@ void take_heading(TocScan& scan, std::string_view heading, Subjects& subjects) {
     }
 }
 
-// The collector: after a line that begins with 29 hyphens, the line right after it, or the
-// one after that when it is blank, gives the next entry when it is a "Subject:" line. The
-// lines it looks at are not tested for hyphens themselves.
+// The collector: a "Subject:" line where the watch looks gives the next entry.
 void collect_subject(TocScan& scan, std::string_view text, TocTable& toc) {
-    if (scan.until_subject == 0) {
-        if (has_prefix_exact(text, SEPARATOR_PREFIX)) {
-            scan.until_subject = 2;
-        }
-        return;
-    }
-    if (scan.until_subject == 2 && is_blank(text)) {
-        scan.until_subject = 1;
-        return;
-    }
-    scan.until_subject = 0;
-    if (!has_prefix_nocase(text, SUBJECT_KEYWORD)) {
+    if (!takes_subject_line(scan.watch, text)) {
         return;
     }
     std::string_view subject = subject_text(text);
@@ -167,7 +152,7 @@ void scan_line(TocScan& scan, std::string_view text, const Settings& settings, S
 // does not end at whatever line comes: a line whose first byte starts no line that matters
 // changes nothing.
 bool nothing_pending(const TocScan& scan) {
-    return scan.until_subject == 0 && !awaits_next_line(scan.course) &&
+    return scan.watch.until_subject == 0 && !awaits_next_line(scan.course) &&
            !(scan.stage == Stage::Preamble && scan.preamble_end.empty());
 }
 
@@ -231,6 +216,21 @@ void look_up_kept_headings(const TocScan& scan, Subjects& subjects) {
 }
 
 }  // namespace
+
+bool takes_subject_line(SubjectWatch& watch, std::string_view line) {
+    if (watch.until_subject == 0) {
+        if (has_prefix_exact(line, SEPARATOR_PREFIX)) {
+            watch.until_subject = 2;
+        }
+        return false;
+    }
+    if (watch.until_subject == 2 && is_blank(line)) {
+        watch.until_subject = 1;
+        return false;
+    }
+    watch.until_subject = 0;
+    return has_prefix_nocase(line, SUBJECT_KEYWORD);
+}
 
 void collect_toc(LineReader& faq, std::string& line, const Settings& settings, Subjects& subjects) {
     subjects.from_headings = settings.toc_from_headings;

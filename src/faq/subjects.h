@@ -6,8 +6,10 @@
 // slots get a heading with an anchor, and the preamble, written first, links only to those.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/settings.h"
@@ -29,6 +31,18 @@ struct Subjects {
     // the page found them: the page's body pass takes them instead of looking again.
     std::vector<std::optional<TocMatch>> heading_matches;
 };
+
+// The collector's watch for subjects: after a line that begins with 29 hyphens, the line
+// right after it, or the one after that when it is blank, is looked at for "Subject:".
+struct SubjectWatch {
+    // Counts down to the line looked at: 2, the line right after the hyphens; 1, the line
+    // after that, when the one right after them was blank; 0, none awaited.
+    std::size_t until_subject = 0;
+};
+
+// Takes the next line (its line end cut) into the watch: true when it is the line looked at
+// and begins "Subject:". The lines looked at are not tested for hyphens themselves.
+bool takes_subject_line(SubjectWatch& watch, std::string_view line);
 
 // Fills `subjects` from the FAQ as it stands after the header blocks, and builds the lookup.
 // Without TOC_FROM_HEADINGS: after every line that begins with 29 hyphens (separators, and

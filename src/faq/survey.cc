@@ -5,6 +5,7 @@
 #include "config/settings.h"
 #include "faq/body_course.h"
 #include "faq/layout.h"
+#include "faq/subjects.h"
 #include "markup/line_origin.h"
 #include "markup/mail_links.h"
 #include "markup/url_links.h"
@@ -37,9 +38,9 @@ struct Follower {
     BodyStart* result = nullptr;
     bool running = false;
     BodyCourse course;
-    std::size_t until_subject = 0;  // the collector of the lines after hyphens, as a table's
-    std::string end_of;             // the line before, when it began "End Of "
-    bool after_end = false;         // past the first end of the digest
+    SubjectWatch watch;      // the collector of the lines after hyphens, as a table's
+    std::string end_of;      // the line before, when it began "End Of "
+    bool after_end = false;  // past the first end of the digest
 };
 
 void start_following(Follower& follower, BodyStart& result, std::size_t line_number,
@@ -49,23 +50,7 @@ void start_following(Follower& follower, BodyStart& result, std::size_t line_num
     result.possible = true;
     result.line = line_number;
     // The end line of hyphens counts for the collector as any other.
-    follower.until_subject = after_hyphens ? 2 : 0;
-}
-
-// True when the collector of the lines after hyphens takes `line` as its subject line.
-bool collector_takes(Follower& follower, std::string_view line) {
-    if (follower.until_subject == 0) {
-        if (has_prefix_exact(line, SEPARATOR_PREFIX)) {
-            follower.until_subject = 2;
-        }
-        return false;
-    }
-    if (follower.until_subject == 2 && is_blank(line)) {
-        follower.until_subject = 1;
-        return false;
-    }
-    follower.until_subject = 0;
-    return has_prefix_nocase(line, SUBJECT_KEYWORD);
+    follower.watch.until_subject = after_hyphens ? 2 : 0;
 }
 
 void follow(Follower& follower, std::string_view line, std::size_t number, const Settings& digest) {
@@ -73,7 +58,7 @@ void follow(Follower& follower, std::string_view line, std::size_t number, const
         return;
     }
     BodyStart& result = *follower.result;
-    bool taken = collector_takes(follower, line);
+    bool taken = takes_subject_line(follower.watch, line);
     bool end_of = has_prefix_nocase(line, END_OF_DIGEST_PREFIX);
     if (!follower.end_of.empty() && has_prefix_nocase(line, END_OF_DIGEST_STARS)) {
         if (result.end_of_digest_line == 0) {

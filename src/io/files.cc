@@ -45,7 +45,7 @@ int open_unnamed_temp_file() {
     const char* directory = std::getenv("TMPDIR");
     std::string folder = (directory != nullptr && *directory != '\0') ? directory : "/tmp";
     int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) {
+    if (fd >= 0 || !lacks_unnamed_files(errno)) {
         return fd;
     }
     std::string name = folder + "/.digweave-input-XXXXXX";
@@ -124,6 +124,10 @@ InputOpened open_faq_input(const std::string& name, bool reading_standard_input,
 
 bool same_file(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool lacks_unnamed_files(int error) {
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
 }
 
 bool existing_file(const std::string& name, struct stat& info) {

@@ -33,6 +33,10 @@ InputOpened open_faq_input(const std::string& name, bool reading_standard_input,
 
 bool same_file(const struct stat& a, const struct stat& b);
 
+// True when an O_TMPFILE open failed with `error` because the file system has no unnamed
+// files (or the kernel does not know them), so that a named file must do instead.
+bool lacks_unnamed_files(int error);
+
 // True when `name` designates an existing file (links followed); fills `info`.
 bool existing_file(const std::string& name, struct stat& info);
 

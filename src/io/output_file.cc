@@ -239,7 +239,7 @@ bool create_output(OutputFile& output) {
         output.file.fd = fd;
         return true;
     }
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    if (!lacks_unnamed_files(errno)) {
         return false;
     }
     // No unnamed files here: an exclusively created random name instead.

@@ -28,7 +28,7 @@ if [ "${3:-}" = --inside-tmpfs ]; then
     kind=$4
     dir=$5
     case_name="$kind: tmpfs full"
-    mount -t tmpfs -o size=256k,mode=755 digweave-test "$dir" || exit 3
+    mount_small_tmpfs "$dir"
     cd "$dir" || exit 1
     make_faq $((2 * 1024 * 1024)) ../big.txt
     ln -s ../big.txt faq.txt
@@ -82,20 +82,6 @@ for kind in "${OUTPUT_KINDS[@]}"; do
 done
 
 # A full tmpfs, where this test may mount one.
-for kind in "${OUTPUT_KINDS[@]}"; do
-    case_name="$kind: tmpfs full"
-    dir="$scratch/tmpfs-$kind"
-    mkdir -p "$dir"
-    if [ "$(id -u)" != 0 ] || ! unshare -m true 2>/dev/null; then
-        note "SKIPPED: mounting a tmpfs needs root and unshare"
-        continue
-    fi
-    unshare -m bash "$0" "$1" "$2" --inside-tmpfs "$kind" "$dir"
-    case $? in
-        0) ;;
-        3) note "SKIPPED: no tmpfs could be mounted here" ;;
-        *) failures=$((failures + 1)) ;;
-    esac
-done
+in_private_tmpfs "tmpfs full" "$0"
 
 finish

@@ -39,6 +39,35 @@ program_for() {
     fi
 }
 
+# The small tmpfs that a script run by in_private_tmpfs fills, mounted on DIR; it exits 3
+# where none can be mounted.
+mount_small_tmpfs() {
+    mount -t tmpfs -o size=256k,mode=755 digweave-test "$1" || exit 3
+}
+
+# in_private_tmpfs LABEL SCRIPT: for each output kind, runs SCRIPT again as
+# `SCRIPT DIGWEAVE NO_TMPFILE_LIBRARY --inside-tmpfs KIND DIR` in a mount namespace of its
+# own, which takes the tmpfs that SCRIPT mounts on DIR (mount_small_tmpfs) with it when it
+# ends. Where none can be mounted the case is skipped, as it is without root.
+in_private_tmpfs() {
+    local label=$1 script=$2 kind dir
+    for kind in "${OUTPUT_KINDS[@]}"; do
+        case_name="$kind: $label"
+        dir="$scratch/tmpfs-$kind"
+        mkdir -p "$dir"
+        if [ "$(id -u)" != 0 ] || ! unshare -m true 2>/dev/null; then
+            note "SKIPPED: mounting a tmpfs needs root and unshare"
+            continue
+        fi
+        unshare -m bash "$script" "$DIGWEAVE" "$NO_TMPFILE_LIB" --inside-tmpfs "$kind" "$dir"
+        case $? in
+            0) ;;
+            3) note "SKIPPED: no tmpfs could be mounted here" ;;
+            *) failures=$((failures + 1)) ;;
+        esac
+    done
+}
+
 fail() {
     echo "FAIL [$case_name]: $*"
     failures=$((failures + 1))

@@ -39,7 +39,7 @@ if [ "${3:-}" = --inside-tmpfs ]; then
     kind=$4
     dir=$5
     case_name="$kind: TMPDIR full"
-    mount -t tmpfs -o size=256k,mode=755 digweave-test "$dir" || exit 3
+    mount_small_tmpfs "$dir"
     cd "$scratch" || exit 1
     mkdir -p "full-$kind" && cd "full-$kind" || exit 1
     printf '%s' "$CONFIG_TEXT" >digweave.cfg
@@ -186,20 +186,6 @@ for kind in "${OUTPUT_KINDS[@]}"; do
     expect_empty_tmpdir
 done
 
-for kind in "${OUTPUT_KINDS[@]}"; do
-    case_name="$kind: TMPDIR full"
-    dir="$scratch/tmpfs-$kind"
-    mkdir -p "$dir"
-    if [ "$(id -u)" != 0 ] || ! unshare -m true 2>/dev/null; then
-        note "SKIPPED: mounting a tmpfs needs root and unshare"
-        continue
-    fi
-    unshare -m bash "$self" "$DIGWEAVE" "$NO_TMPFILE_LIB" --inside-tmpfs "$kind" "$dir"
-    case $? in
-        0) ;;
-        3) note "SKIPPED: no tmpfs could be mounted here" ;;
-        *) failures=$((failures + 1)) ;;
-    esac
-done
+in_private_tmpfs "TMPDIR full" "$self"
 
 finish
