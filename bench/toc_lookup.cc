@@ -53,7 +53,7 @@ bool load(const char* path, Workload& work) {
     digweave::Subjects subjects;
     bool read = !faq.failed && digweave::rewind_reader(faq);
     if (read) {
-        digweave::collect_toc(faq, line, digweave::Settings{}, subjects);
+        digweave::collect_toc(faq, digweave::Settings{}, subjects);
         work.texts = std::move(subjects.toc.texts);
         work.entries = std::move(subjects.toc.entries);
     }

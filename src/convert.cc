@@ -1,9 +1,7 @@
 #include "convert.h"
 
 #include "config/config_reader.h"
-#include "faq/digest_body.h"
-#include "faq/header_blocks.h"
-#include "faq/preamble.h"
+#include "faq/sections.h"
 #include "faq/subjects.h"
 
 namespace digweave {
@@ -12,7 +10,6 @@ RunOutcome run_conversion(LineReader& config, LineReader& faq, Writer& out, cons
                           RunNotes& notes, Settings& settings) {
     SectionStats& stats = notes.stats;
     std::string line;
-    std::string scratch;  // the inline rewrites' working space, reused line to line
 
     settings = Settings{};
     read_config(config, line, settings, notes.config);
@@ -20,27 +17,26 @@ RunOutcome run_conversion(LineReader& config, LineReader& faq, Writer& out, cons
         return RunOutcome::ConfigReadFailed;
     }
 
-    // Before the page exists: find where the sections begin, and every subject.
+    // Before the page exists: every subject, so that the preamble can link to them.
     Subjects subjects;
-    skip_header_blocks(faq, line, settings);
     if (settings.link_toc && settings.preamble == SectionMode::Include) {
-        collect_toc(faq, line, settings, subjects);
+        collect_toc(faq, settings, subjects);
         stats.subjects_collected = subjects.toc.entries.size();
+        if (faq.failed || !rewind_reader(faq)) {
+            return RunOutcome::FaqReadFailed;
+        }
     }
 
     write_page_head(out, names, settings);
-    if (faq.failed || !rewind_reader(faq)) {
-        return RunOutcome::FaqReadFailed;
-    }
     // Whether the FAQ's bytes of 128 and above are UTF-8, for a page that does not say.
     if (stats.byte_counts && !declares_charset(settings)) {
         faq.high_bytes = &stats.high_bytes;
     }
-    write_header_blocks(faq, line, scratch, out, settings, stats);
-    write_preamble(faq, line, scratch, out, settings, subjects, stats);
-    BodyEnd body_end = write_digest_body(faq, line, scratch, out, settings, subjects, stats);
+    out.escape_text = settings.escape_text;
+    out.count_markup = stats.byte_counts;
+    write_sections(faq, out, settings, subjects, stats);
     end_byte_scan(faq);
-    write_trailer(out, settings, body_end, stats);
+    out.escape_text = false;
     write_page_end(out);
 
     if (faq.failed) {

@@ -1,38 +1,46 @@
-// The digest body, from where the earlier passes stopped to the end of the digest or of the
-// file, and the trailer line after it. What each body line is comes from the body's course
-// (body_course.h); this pass writes it:
+// The digest body's lines as the page gets them, and the trailer line after it:
 //
 //   rule line        rule.second in its place
 //   subject line     its heading, with its anchor
 //   separator        the icon line
 //   dropped line     nothing
 //   ordinary line    the line after the bullet, mail and URL rewrites
-//   end of digest    nothing more is read; the "End Of " line is the trailer
+//   trailer          the "End Of " line that ended the digest, with INCLUDE_TRAILER
 #pragma once
 
-#include <string>
+#include <cstddef>
+#include <string_view>
 
 #include "config/settings.h"
+#include "faq/line_walker.h"
 #include "faq/stats.h"
 #include "faq/subjects.h"
-#include "io/line_reader.h"
 #include "io/page_writer.h"
+#include "markup/rewrites.h"
 
 namespace digweave {
 
-// How the body pass ended: the trailer exists only when it ended at an "End Of " line.
-struct BodyEnd {
-    bool at_end_of_digest = false;
-    std::string end_line;  // the "End Of " line, newline cut
+// Where the body's headings stand: how many came, and with TOC_FROM_HEADINGS the slot of the
+// next one.
+struct Headings {
+    std::size_t count = 0;
+    std::size_t next_slot = 0;
 };
 
-// Writes the body between the body_html lines.
-BodyEnd write_digest_body(LineReader& faq, std::string& line, std::string& scratch, Writer& out,
-                          const Settings& settings, const Subjects& subjects, SectionStats& stats);
+// The body's own rewrites: BULLET, then mail and URL links.
+Rewrites body_rewrites(const Settings& settings);
 
-// With trailer Include, the "End Of " line that ended the body, unchanged but for
-// ESCAPE_TEXT; else nothing.
-void write_trailer(Writer& out, const Settings& settings, const BodyEnd& body_end,
-                   SectionStats& stats);
+void write_body_line(Writer& out, std::string_view text, const LineTraits& traits,
+                     const Rewrites& rewrites, RewrittenLine& rewritten);
+
+// A subject line's heading: its entry's text in the entry's anchor, or without an entry the
+// text after "Subject: " as it stands.
+void write_subject_heading(Writer& out, std::string_view line, const Settings& settings,
+                           const Subjects& subjects, Headings& headings, SectionStats& stats);
+
+void write_icon_line(Writer& out, const Settings& settings);
+
+// With trailer Include, the "End Of " line that ended the body, unchanged.
+void write_trailer(Writer& out, std::string_view line, const Settings& settings);
 
 }  // namespace digweave

@@ -1,24 +1,25 @@
 // The USENET header block and the answer header block: runs of lines that each hold a ":",
 // looked for in that order, each ended by the first line without one (consumed, never
-// written) or by the end of the file.
+// written) or by the end of the file. The line walker finds them; this writes their lines.
 #pragma once
 
-#include <string>
+#include <string_view>
 
 #include "config/settings.h"
+#include "faq/line_walker.h"
 #include "faq/stats.h"
-#include "io/line_reader.h"
 #include "io/page_writer.h"
+#include "markup/rewrites.h"
 
 namespace digweave {
 
-// The header pre-pass: steps over the declared blocks and writes nothing, so that
-// collect_toc starts where the preamble or the body begins.
-void skip_header_blocks(LineReader& faq, std::string& line, const Settings& settings);
+SectionMode header_block_mode(const Settings& settings, Block block);
+const StringPair& header_block_html(const Settings& settings, Block block);
+HeaderBlockStats& header_block_stats(SectionStats& stats, Block block);
 
-// Reads the declared blocks again from the start of the FAQ and writes those set to
-// Include between their HTML lines; answer header lines get URL links, USENET ones nothing.
-void write_header_blocks(LineReader& faq, std::string& line, std::string& scratch, Writer& out,
-                         const Settings& settings, SectionStats& stats);
+// A line of a header block set to Include: answer header lines get URL links, USENET ones
+// nothing.
+void write_header_line(Writer& out, std::string_view line, Block block, const Settings& settings,
+                       RewrittenLine& rewritten);
 
 }  // namespace digweave

@@ -9,29 +9,30 @@ constexpr std::string_view DEFAULT_TITLE = "Frequently Asked Questions";
 }  // namespace
 
 void write_page_head(Writer& out, const PageNames& names, const Settings& settings) {
-    write_text(out, "<HTML>\n<!-- Created by DIGWEAVE Version ");
-    write_text(out, VERSION_TEXT);
-    write_text(out, " -->\n<!-- Original file: ");
-    write_text(out, names.faq_name);
-    write_text(out, " -->\n<!-- HTML version : ");
-    write_text(out, names.output_name);
-    write_text(out, " -->\n");
-    write_text(out, "<!-- DIGWEAVE turns digest FAQs into HTML; by the DIGWEAVE developers -->\n");
-    write_text(out,
-               "<!-- Copies come with the DIGWEAVE sources and their releases         -->\n\n");
-    write_text(out, "<HEAD>\n");
+    write_markup(out, "<HTML>\n<!-- Created by DIGWEAVE Version ");
+    write_markup(out, VERSION_TEXT);
+    write_markup(out, " -->\n<!-- Original file: ");
+    write_markup(out, names.faq_name);
+    write_markup(out, " -->\n<!-- HTML version : ");
+    write_markup(out, names.output_name);
+    write_markup(out, " -->\n");
+    write_markup(out,
+                 "<!-- DIGWEAVE turns digest FAQs into HTML; by the DIGWEAVE developers -->\n");
+    write_markup(out,
+                 "<!-- Copies come with the DIGWEAVE sources and their releases         -->\n\n");
+    write_markup(out, "<HEAD>\n");
     if (declares_charset(settings)) {
-        write_text(out, "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=");
-        write_text(out, *settings.charset);
-        write_text(out, "\">\n");
+        write_markup(out, "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=");
+        write_markup(out, *settings.charset);
+        write_markup(out, "\">\n");
     }
-    write_text(out, "<TITLE>");
-    write_text(out, settings.faq_title ? std::string_view(*settings.faq_title) : DEFAULT_TITLE);
-    write_text(out, "</TITLE>\n</HEAD>\n\n<BODY>\n");
+    write_markup(out, "<TITLE>");
+    write_markup(out, settings.faq_title ? std::string_view(*settings.faq_title) : DEFAULT_TITLE);
+    write_markup(out, "</TITLE>\n</HEAD>\n\n<BODY>\n");
 }
 
 void write_page_end(Writer& out) {
-    write_text(out, "</BODY>\n</HTML>\n");
+    write_markup(out, "</BODY>\n</HTML>\n");
 }
 
 }  // namespace digweave

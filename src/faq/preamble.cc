@@ -1,67 +1,9 @@
 #include "faq/preamble.h"
 
 #include "faq/layout.h"
-#include "markup/rewrites.h"
 #include "text/line_tests.h"
 
 namespace digweave {
-
-namespace {
-
-// The next preamble line, its line end cut: where it lies whole in the read buffer, or read
-// into `line`. False at its end line or at the end of the file.
-bool next_preamble_line(LineReader& faq, std::string& line, std::string_view& text,
-                        const Settings& settings, SectionStats& stats) {
-    if (std::size_t length = peek_line_text(faq, text); length != 0) {
-        skip_bytes(faq, length);
-    } else {
-        if (!read_line(faq, line)) {
-            return false;
-        }
-        strip_newline(line);
-        text = line;
-    }
-    if (is_preamble_end_line(text, settings)) {
-        stats.preamble_end_found = true;
-        return false;
-    }
-    ++stats.preamble_lines;
-    return true;
-}
-
-// `text` is the line, which `line` may hold already.
-void write_preamble_line(Writer& out, std::string_view text, std::string& line,
-                         std::string& scratch, const Settings& settings, const Subjects& subjects,
-                         LineOrigin& origin, SectionStats& stats) {
-    if (is_rule_line(text, settings.pre_rule)) {
-        write_rule_replacement(out, settings.pre_rule);
-        return;
-    }
-    start_line_origin(origin, text);
-    if (!settings.link_toc) {
-        write_rewritten_line(out, text, line, settings.pre_bullet, settings, scratch, origin,
-                             LineTriggers{});
-        return;
-    }
-    // The table of contents is looked up in the line as the rewrites leave it.
-    if (rewrites_may_change(text, settings.pre_bullet, settings)) {
-        if (text.data() != line.data()) {
-            line.assign(text);
-        }
-        rewrite_inline(line, settings.pre_bullet, settings, scratch, origin);
-        text = line;
-    }
-    std::optional<TocMatch> match = find_toc_entry(text, subjects.toc);
-    if (match && has_anchor(subjects, match->slot)) {
-        write_toc_linked_line(out, text, origin, *match);
-        ++stats.preamble_lines_linked;
-    } else {
-        write_line_part(out, text, origin, 0, text.size());
-    }
-    write_char(out, '\n');
-}
-
-}  // namespace
 
 std::string_view preamble_end_text(const Settings& settings) {
     return settings.preamble_end ? std::string_view(*settings.preamble_end) : PREAMBLE_END_LINE;
@@ -71,24 +13,36 @@ bool is_preamble_end_line(std::string_view line, const Settings& settings) {
     return has_prefix_exact(line, preamble_end_text(settings));
 }
 
-void write_preamble(LineReader& faq, std::string& line, std::string& scratch, Writer& out,
-                    const Settings& settings, const Subjects& subjects, SectionStats& stats) {
-    if (settings.preamble == SectionMode::NotPresent) {
+Rewrites preamble_rewrites(const Settings& settings) {
+    Rewrites rewrites;
+    rewrites.bullet = &settings.pre_bullet;
+    rewrites.mail = settings.link_mailto;
+    rewrites.url = settings.link_url;
+    return rewrites;
+}
+
+void write_preamble_line(Writer& out, std::string_view text, const LineTraits& traits,
+                         const Settings& settings, const Subjects& subjects,
+                         RewrittenLine& rewritten, std::string& tag, SectionStats& stats) {
+    LinkHints hints{traits.known, traits.at_sign, traits.url_separator};
+    rewrite_line(rewritten, text, preamble_rewrites(settings), hints);
+    if (!settings.link_toc) {
+        write_rewritten_line(out, rewritten);
+        end_line(out);
         return;
     }
-    std::string_view text;
-    if (settings.preamble == SectionMode::Ignore) {
-        while (next_preamble_line(faq, line, text, settings, stats)) {
-        }
-        return;
+    std::optional<TocMatch> match = find_toc_entry_in_text(rewritten, subjects.toc);
+    if (match && has_anchor(subjects, match->slot)) {
+        tag.assign("<A HREF=\"#");
+        append_anchor_name(tag, match->slot);
+        tag += "\">";
+        InnerLink link{match->offset, match->offset + match->length, tag};
+        write_rewritten_line(out, rewritten, &link);
+        ++stats.preamble_lines_linked;
+    } else {
+        write_rewritten_line(out, rewritten);
     }
-    write_line_if_set(out, settings.preamble_html.first);
-    LineOrigin origin = make_line_origin(settings.escape_text, stats.byte_counts);
-    while (next_preamble_line(faq, line, text, settings, stats)) {
-        write_preamble_line(out, text, line, scratch, settings, subjects, origin, stats);
-    }
-    stats.markup_lines += origin.markup_lines;
-    write_line_if_set(out, settings.preamble_html.second);
+    end_line(out);
 }
 
 }  // namespace digweave

@@ -1,16 +1,18 @@
 // The preamble: the introduction and the list of subjects between the header blocks and
 // the first message, ended by a line that begins with 70 hyphens, or with PREAMBLE_END's
-// text (consumed, never written).
+// text (consumed, never written). Include writes it between the preamble_html lines; Ignore
+// reads it through its end line and drops it.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "config/settings.h"
+#include "faq/line_walker.h"
 #include "faq/stats.h"
 #include "faq/subjects.h"
-#include "io/line_reader.h"
 #include "io/page_writer.h"
+#include "markup/rewrites.h"
 
 namespace digweave {
 
@@ -21,10 +23,13 @@ std::string_view preamble_end_text(const Settings& settings);
 // True for the line that ends the preamble.
 bool is_preamble_end_line(std::string_view line, const Settings& settings);
 
-// Include: writes the preamble between the preamble_html lines, each line rule-replaced or
-// rewritten and linked to its table-of-contents entry. Ignore: reads it through its end
-// line and drops it. NotPresent: reads nothing, the body takes those lines.
-void write_preamble(LineReader& faq, std::string& line, std::string& scratch, Writer& out,
-                    const Settings& settings, const Subjects& subjects, SectionStats& stats);
+// The preamble's own rewrites: PRE_BULLET, then mail and URL links.
+Rewrites preamble_rewrites(const Settings& settings);
+
+// A preamble line that is no rule line, rewritten, and with LINK_TOC linked to the heading
+// that its text names; `rewritten` and `tag` are buffers reused from line to line.
+void write_preamble_line(Writer& out, std::string_view text, const LineTraits& traits,
+                         const Settings& settings, const Subjects& subjects,
+                         RewrittenLine& rewritten, std::string& tag, SectionStats& stats);
 
 }  // namespace digweave

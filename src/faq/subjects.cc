@@ -3,17 +3,13 @@
 #include <array>
 #include <cstdint>
 
-#include "faq/body_course.h"
-#include "faq/header_blocks.h"
 #include "faq/layout.h"
-#include "faq/preamble.h"
+#include "faq/line_walker.h"
 #include "text/line_tests.h"
 
 namespace digweave {
 
 namespace {
-
-enum class Stage { Preamble, Body, AfterBody };
 
 // The heading lines kept for their lookup once the table is whole take at most twice the
 // room of the entries with a "Subject: " each, and this much more; past that a second pass
@@ -33,10 +29,7 @@ struct KeptHeading {
 struct TocScan {
     bool collect = true;  // false: the second pass, for the headings that were not kept
     bool from_headings = false;
-    Stage stage = Stage::Preamble;
-    std::string_view preamble_end;  // what the preamble's end line begins with
     SubjectWatch watch;
-    BodyCourse course;
     std::size_t headings = 0;            // the body's subject headings so far
     std::size_t line_slot = WHOLE_LINE;  // the entry the line in hand gave, if any
     std::size_t line_subject = 0;        // and where its subject begins in the line
@@ -45,32 +38,11 @@ struct TocScan {
     bool kept_all = true;
     std::size_t kept_before = 0;  // the second pass: the headings the first one kept
     std::size_t entry_bytes = 0;
-    // The first bytes of the lines that may matter while nothing awaits the next line: a
-    // separator's for the collector, and in the body those of the course's lines too.
-    std::array<bool, 256> outside_body{};
-    std::array<bool, 256> body_subject_due{};
-    std::array<bool, 256> body_no_subject_due{};
 };
 
 void start_scan(TocScan& scan, const Settings& settings, bool collect) {
     scan.collect = collect;
     scan.from_headings = settings.toc_from_headings;
-    scan.stage = settings.preamble == SectionMode::NotPresent ? Stage::Body : Stage::Preamble;
-    scan.preamble_end = preamble_end_text(settings);
-    // Rule lines change nothing in the course, whatever they begin with.
-    BodyLineStarts starts = body_line_starts(settings, false);
-    scan.body_subject_due = starts.subject_due;
-    scan.body_no_subject_due = starts.no_subject_due;
-    if (!scan.preamble_end.empty()) {
-        scan.outside_body[static_cast<unsigned char>(scan.preamble_end[0])] = true;
-    }
-    // The collector looks out for lines of hyphens everywhere.
-    if (!scan.from_headings) {
-        for (auto* table :
-             {&scan.outside_body, &scan.body_subject_due, &scan.body_no_subject_due}) {
-            (*table)[static_cast<unsigned char>(SEPARATOR_PREFIX[0])] = true;
-        }
-    }
 }
 
 bool has_room(const TocScan& scan, std::size_t bytes, const TocTable& toc) {
@@ -116,80 +88,48 @@ void collect_subject(TocScan& scan, std::string_view text, TocTable& toc) {
     }
 }
 
-// One line, its line end cut, for the collector and for the part of the FAQ it lies in.
-void scan_line(TocScan& scan, std::string_view text, const Settings& settings, Subjects& subjects) {
-    scan.line_slot = WHOLE_LINE;
-    if (scan.collect && !scan.from_headings) {
-        collect_subject(scan, text, subjects.toc);
-    }
-    switch (scan.stage) {
-        case Stage::Preamble:
-            if (has_prefix_exact(text, scan.preamble_end)) {
-                scan.stage = Stage::Body;
-            }
-            return;
-        case Stage::Body:
-            switch (next_body_line(scan.course, text, settings)) {
-                case BodyLine::Subject:
-                    if (scan.from_headings) {
-                        add_toc_entry(subjects.toc, subject_text(text));
-                    } else {
-                        take_heading(scan, text, subjects);
-                    }
-                    return;
-                case BodyLine::EndOfDigest:
-                    scan.stage = Stage::AfterBody;
-                    return;
-                default:
-                    return;
-            }
-        case Stage::AfterBody:
-            return;
-    }
+// The collector of the lines after hyphens reads on after the body; the second pass does not.
+bool collects_after_hyphens(const TocScan& scan) {
+    return scan.collect && !scan.from_headings;
 }
 
-// No collector's count runs, the body's course awaits no particular line, and the preamble
-// does not end at whatever line comes: a line whose first byte starts no line that matters
-// changes nothing.
-bool nothing_pending(const TocScan& scan) {
-    return scan.watch.until_subject == 0 && !awaits_next_line(scan.course) &&
-           !(scan.stage == Stage::Preamble && scan.preamble_end.empty());
-}
-
-const std::array<bool, 256>& line_starts_now(const TocScan& scan) {
-    if (scan.stage != Stage::Body) {
-        return scan.outside_body;
+void scan_faq(LineReader& faq, const Settings& settings, Subjects& subjects, TocScan& scan) {
+    WalkOptions options;
+    options.rewrites = false;
+    options.after_body = collects_after_hyphens(scan);
+    if (collects_after_hyphens(scan)) {
+        options.watched[static_cast<unsigned char>(SEPARATOR_PREFIX.front())] = true;
     }
-    return scan.course.subject_due ? scan.body_subject_due : scan.body_no_subject_due;
-}
-
-void scan_faq(LineReader& faq, std::string& line, const Settings& settings, Subjects& subjects,
-              TocScan& scan) {
+    LineWalker walker;
+    open_walker(walker, faq, settings, options);
     for (;;) {
-        // While nothing is pending, most lines are passed over by their first byte alone,
-        // where they lie in the read buffer.
-        if (nothing_pending(scan)) {
-            skip_unmarked_lines(faq, line_starts_now(scan));
+        // The collector looks at the line or two after a line of hyphens, whatever they are.
+        walker.want_next_line = scan.watch.until_subject != 0;
+        LineKind kind = next_line(walker);
+        switch (kind) {
+            case LineKind::End:
+                return;
+            case LineKind::BlockStart:
+            case LineKind::BlockEnd:
+            case LineKind::Header:
+            case LineKind::HeaderEnd:
+            // Lines that no line of hyphens comes before, and that begin with none.
+            case LineKind::Run:
+                continue;
+            default:
+                break;
         }
-        // The others are looked at there too; only one that does not lie there whole is
-        // copied.
-        std::string_view text;
-        if (std::size_t length = peek_line_text(faq, text); length != 0) {
-            skip_bytes(faq, length);
-        } else if (read_line(faq, line)) {
-            strip_newline(line);
-            text = line;
-        } else {
-            return;
+        std::string_view text = walker.text;
+        scan.line_slot = WHOLE_LINE;
+        if (collects_after_hyphens(scan)) {
+            collect_subject(scan, text, subjects.toc);
         }
-        if (nothing_pending(scan) &&
-            (text.empty() || !line_starts_now(scan)[static_cast<unsigned char>(text.front())])) {
-            continue;
-        }
-        scan_line(scan, text, settings, subjects);
-        // Only the collector of the lines after hyphens goes on after the body.
-        if ((!scan.collect || scan.from_headings) && scan.stage == Stage::AfterBody) {
-            return;
+        if (kind == LineKind::Subject) {
+            if (scan.from_headings) {
+                add_toc_entry(subjects.toc, subject_text(text));
+            } else {
+                take_heading(scan, text, subjects);
+            }
         }
     }
 }
@@ -232,11 +172,11 @@ bool takes_subject_line(SubjectWatch& watch, std::string_view line) {
     return has_prefix_nocase(line, SUBJECT_KEYWORD);
 }
 
-void collect_toc(LineReader& faq, std::string& line, const Settings& settings, Subjects& subjects) {
+void collect_toc(LineReader& faq, const Settings& settings, Subjects& subjects) {
     subjects.from_headings = settings.toc_from_headings;
     TocScan scan;
     start_scan(scan, settings, true);
-    scan_faq(faq, line, settings, subjects, scan);
+    scan_faq(faq, settings, subjects, scan);
     finish_toc(subjects.toc);
     // Every heading's slot is its own, so every slot is anchored.
     if (subjects.from_headings || subjects.toc.entries.empty() || faq.failed) {
@@ -253,10 +193,9 @@ void collect_toc(LineReader& faq, std::string& line, const Settings& settings, S
     if (!rewind_reader(faq)) {
         return;
     }
-    skip_header_blocks(faq, line, settings);
     start_scan(scan, settings, false);
     scan.kept_before = kept;
-    scan_faq(faq, line, settings, subjects, scan);
+    scan_faq(faq, settings, subjects, scan);
 }
 
 bool has_anchor(const Subjects& subjects, std::size_t slot) {

@@ -1,9 +1,9 @@
-// The table of contents' pass before the page (with LINK_TOC and INCLUDE_PREAMBLE): it reads
-// the FAQ from where the header blocks end, collects the subjects into the table, and
-// follows the body's course as the page's body pass will. The subjects are those of the
-// second line after each line of 29 hyphens; with TOC_FROM_HEADINGS, those of the subject
-// lines that the body heads, one slot for each heading. Either way the pass learns which
-// slots get a heading with an anchor, and the preamble, written first, links only to those.
+// The table of contents' pre-pass (with LINK_TOC and INCLUDE_PREAMBLE): it reads the FAQ
+// through the line walker, as the page's pass will, and collects the subjects into the table. The
+// subjects are those of the second line after each line of 29 hyphens; with TOC_FROM_HEADINGS,
+// those of the subject lines that the body heads, one slot for each heading. Either way the pass
+// learns which slots get a heading with an anchor, and the preamble, written first, links only to
+// those.
 #pragma once
 
 #include <cstddef>
@@ -49,7 +49,7 @@ bool takes_subject_line(SubjectWatch& watch, std::string_view line);
 // the preamble's end line) the line after it is examined, or the one after that when it is
 // blank, and a "Subject:" line there gives the next entry; `anchored` and `heading_matches`
 // then say which slots the body will anchor, and where its first headings match.
-void collect_toc(LineReader& faq, std::string& line, const Settings& settings, Subjects& subjects);
+void collect_toc(LineReader& faq, const Settings& settings, Subjects& subjects);
 
 // True unless the body is known to write no anchor for the slot, so that a link to it would
 // lead nowhere.

@@ -3,10 +3,10 @@
 #include <string_view>
 
 #include "config/settings.h"
-#include "faq/body_course.h"
+#include "faq/body_state.h"
 #include "faq/layout.h"
+#include "faq/line_walker.h"
 #include "faq/subjects.h"
-#include "markup/line_origin.h"
 #include "markup/mail_links.h"
 #include "markup/url_links.h"
 #include "text/line_tests.h"
@@ -37,7 +37,7 @@ bool is_header_line(std::string_view line) {
 struct Follower {
     BodyStart* result = nullptr;
     bool running = false;
-    BodyCourse course;
+    BodyState body;
     SubjectWatch watch;      // the collector of the lines after hyphens, as a table's
     std::string end_of;      // the line before, when it began "End Of "
     bool after_end = false;  // past the first end of the digest
@@ -71,7 +71,7 @@ void follow(Follower& follower, std::string_view line, std::size_t number, const
         ++result.lines_after_end;
     }
     follower.end_of = end_of ? std::string(line) : std::string();
-    switch (next_body_line(follower.course, end_of ? END_OF_STAND_IN : line, digest)) {
+    switch (classify_body_line(follower.body, end_of ? END_OF_STAND_IN : line, digest)) {
         case BodyLine::Subject:
             result.subjects.emplace_back(subject_text(line));
             if (taken) {
@@ -87,20 +87,21 @@ void follow(Follower& follower, std::string_view line, std::size_t number, const
 }
 
 // Counts what the text holds; the linkers say whether a line holds an address or a URL.
-void count_text(FaqSurvey& survey, std::string_view line, std::string& copy, std::string& scratch) {
-    if (holds_markup(line)) {
+void count_text(FaqSurvey& survey, std::string_view line, Links& links, Links& urls) {
+    if (line.find_first_of("&<>") != std::string_view::npos) {
         ++survey.markup_lines;
     }
     scan_high_bytes(survey.high_bytes, line);
+    links.clear();
     if (line.find('@') != std::string_view::npos) {
-        copy.assign(line);
-        link_mail_addresses(copy, scratch);
-        survey.mail_lines += copy.size() != line.size() ? 1 : 0;
+        find_mail_links(line, links);
+        survey.mail_lines += links.empty() ? 0 : 1;
     }
     if (line.find("://") != std::string_view::npos) {
-        copy.assign(line);
-        link_urls(copy, scratch);
-        survey.url_lines += copy.size() != line.size() ? 1 : 0;
+        links.clear();
+        urls.clear();
+        find_url_links(line, links, urls);
+        survey.url_lines += urls.empty() ? 0 : 1;
     }
 }
 
@@ -122,9 +123,12 @@ FaqSurvey survey_faq(LineReader& faq) {
     Follower from_start;
     Follower from_separator;
     Follower from_end_line;
-    std::string line;
-    std::string copy;
-    std::string scratch;
+    Links links;
+    Links urls;
+    LineWalker walker;
+    WalkOptions raw;
+    raw.raw = true;
+    open_walker(walker, faq, digest, raw);
 
     auto region_line = [&](std::string_view text, std::size_t number) {
         if (number == region_start) {
@@ -151,17 +155,17 @@ FaqSurvey survey_faq(LineReader& faq) {
     };
 
     std::size_t number = 0;
-    while (read_line(faq, line)) {
+    while (next_line(walker) != LineKind::End) {
         ++number;
-        strip_newline(line);
-        count_text(survey, line, copy, scratch);
+        std::string_view line = walker.text;
+        count_text(survey, line, links, urls);
         if (!titled && survey.title.empty()) {
             std::size_t begin = skip_white_space(line, 0);
             std::size_t end = line.size();
             while (end > begin && is_white_space(static_cast<unsigned char>(line[end - 1]))) {
                 --end;
             }
-            survey.title = line.substr(begin, end - begin);
+            survey.title = std::string(line.substr(begin, end - begin));
         }
         if (part == Part::Rest) {
             region_line(line, number);
@@ -175,7 +179,7 @@ FaqSurvey survey_faq(LineReader& faq) {
                 survey.title = std::string(subject_text(line));
                 titled = true;
             }
-            waiting.push_back(line);
+            waiting.emplace_back(line);
             continue;
         }
         block.ended_by_blank = block.lines > 0 && line.empty();

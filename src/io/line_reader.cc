@@ -10,8 +10,7 @@ namespace digweave {
 void open_reader(LineReader& reader, int fd, std::size_t capacity) {
     reader = LineReader{};
     reader.fd = fd;
-    // Not zeroed: room that is never written costs no memory.
-    reader.buffer = std::unique_ptr<char[]>(new char[capacity]);
+    reader.buffer = allocate_page_buffer(capacity);
     reader.capacity = capacity;
 }
 
@@ -21,7 +20,7 @@ void open_memory_reader(LineReader& reader, std::string_view text, std::size_t c
     capacity = std::max<std::size_t>(1, std::min(capacity, text.size()));
     reader.memory = text;
     reader.memory_whole = text;
-    reader.buffer = std::unique_ptr<char[]>(new char[capacity]);
+    reader.buffer = allocate_page_buffer(capacity);
     reader.capacity = capacity;
 }
 
@@ -117,29 +116,6 @@ bool read_line(LineReader& reader, std::string& line) {
         return false;
     }
     return true;
-}
-
-void find_next_in_buffer(BufferSearch& search, const LineReader& reader, const char* from) {
-    const char* end = reader.buffer.get() + reader.end;
-    search.fills = reader.fills;
-    search.next = end;
-    for (;;) {
-        const void* found =
-            std::memchr(from, search.text.front(), static_cast<std::size_t>(end - from));
-        if (found == nullptr) {
-            return;
-        }
-        const char* at = static_cast<const char*>(found);
-        auto rest = static_cast<std::size_t>(end - at);
-        // Cut off by the buffer's end, it may still be one: the line there is not whole, and
-        // so never peeked, anyway.
-        if (rest < search.text.size() ||
-            std::memcmp(at, search.text.data(), search.text.size()) == 0) {
-            search.next = at;
-            return;
-        }
-        from = at + 1;
-    }
 }
 
 void end_byte_scan(LineReader& reader) {

@@ -3,16 +3,13 @@
 // without copying them.
 #pragma once
 
-#include <algorithm>
-#include <array>
 #include <cstddef>
-#include <cstdint>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
+#include "io/page_buffer.h"
 #include "text/high_bytes.h"
 
 namespace digweave {
@@ -25,7 +22,7 @@ struct LineReader {
     int fd = -1;
     std::string_view memory;  // what is left of the text of a memory reader
     std::string_view memory_whole;
-    std::unique_ptr<char[]> buffer;
+    PageBuffer buffer;
     std::size_t capacity = 0;  // of `buffer`
     std::size_t begin = 0;     // next unread byte in buffer
     std::size_t end = 0;       // one past the last byte in buffer
@@ -83,76 +80,6 @@ inline std::size_t peek_line_text(const LineReader& reader, std::string_view& te
 
 inline void skip_bytes(LineReader& reader, std::size_t length) {
     reader.begin += length;
-}
-
-// Passes over the lines that lie whole in the read buffer and whose first byte (of the line
-// as it lies there) is not marked in `first_bytes`, up to the first one that is or the first
-// that does not lie there whole.
-inline void skip_unmarked_lines(LineReader& reader, const std::array<bool, 256>& first_bytes) {
-    const char* buffer = reader.buffer.get();
-    while (reader.begin < reader.end &&
-           !first_bytes[static_cast<unsigned char>(buffer[reader.begin])]) {
-        const void* newline = std::memchr(buffer + reader.begin, '\n', reader.end - reader.begin);
-        if (newline == nullptr) {
-            return;
-        }
-        reader.begin = static_cast<std::size_t>(static_cast<const char*>(newline) - buffer) + 1;
-    }
-}
-
-// Passes over the lines that lie whole in the read buffer before `stop`, that end in a bare
-// "\n" and whose first byte (the "\n" of an empty line) is not marked in `first_bytes`, up
-// to the first that is not such a line; returns them as they lie there, one after another,
-// and adds their number to `lines`.
-inline std::string_view take_unmarked_lines(LineReader& reader,
-                                            const std::array<bool, 256>& first_bytes,
-                                            const char* stop, std::size_t& lines) {
-    const char* buffer = reader.buffer.get();
-    const char* start = buffer + reader.begin;
-    const char* next = start;
-    const char* end = std::min(stop, buffer + reader.end);
-    while (next < end && !first_bytes[static_cast<unsigned char>(*next)]) {
-        const void* found = std::memchr(next, '\n', static_cast<std::size_t>(end - next));
-        if (found == nullptr) {
-            break;
-        }
-        const char* newline = static_cast<const char*>(found);
-        if (newline > next && newline[-1] == '\r') {
-            break;  // its line end is not written as it stands
-        }
-        next = newline + 1;
-        ++lines;
-    }
-    reader.begin = static_cast<std::size_t>(next - buffer);
-    return std::string_view(start, static_cast<std::size_t>(next - start));
-}
-
-// Where a text next occurs in what is left of the read buffer, so that the lines peeked
-// there are searched once per occurrence of the text, not once per line.
-struct BufferSearch {
-    std::string_view text;       // not empty, and without "\n"
-    const char* next = nullptr;  // the occurrence, or the buffer's end
-    std::size_t fills = SIZE_MAX;
-};
-
-void find_next_in_buffer(BufferSearch& search, const LineReader& reader, const char* from);
-
-// Where `search.text` next occurs at or after the reader's next unread byte; the buffer's
-// end when it does not.
-inline const char* next_in_buffer(BufferSearch& search, const LineReader& reader) {
-    const char* from = reader.buffer.get() + reader.begin;
-    if (search.fills != reader.fills || search.next < from) {
-        find_next_in_buffer(search, reader, from);
-    }
-    return search.next;
-}
-
-// True when `search.text` occurs in `line`, a view that peek_line_text gave of the buffer.
-inline bool peeked_line_has(BufferSearch& search, const LineReader& reader, std::string_view line) {
-    if (search.fills != reader.fills || search.next < line.data()) {
-        find_next_in_buffer(search, reader, line.data());
-    }
-    return search.next < line.data() + line.size();
 }
 
 // Lets the bytes handed out since the last fill go by `high_bytes`, then ends its scan there:

@@ -10,14 +10,13 @@ namespace digweave {
 void open_writer(Writer& writer, int fd) {
     writer = Writer{};
     writer.fd = fd;
-    // Not zeroed: room that is never written costs no memory.
-    writer.buffer = std::unique_ptr<char[]>(new char[WRITE_CHUNK]);
+    writer.buffer = allocate_page_buffer(WRITE_CHUNK);
 }
 
 void open_string_writer(Writer& writer, std::string& sink) {
     writer = Writer{};
     writer.sink = &sink;
-    writer.buffer = std::unique_ptr<char[]>(new char[WRITE_CHUNK]);
+    writer.buffer = allocate_page_buffer(WRITE_CHUNK);
 }
 
 namespace {
@@ -45,6 +44,15 @@ void write_all(Writer& writer, const char* data, std::size_t size) {
     }
 }
 
+constexpr char MARKUP_BYTES[] = {'&', '<', '>'};
+constexpr std::string_view ENTITIES[] = {"&amp;", "&lt;", "&gt;"};
+constexpr std::size_t KINDS = 3;
+
+const char* find_byte(const char* from, const char* end, char c) {
+    const void* found = std::memchr(from, c, static_cast<std::size_t>(end - from));
+    return found == nullptr ? end : static_cast<const char*>(found);
+}
+
 }  // namespace
 
 bool flush_writer(Writer& writer) {
@@ -53,14 +61,63 @@ bool flush_writer(Writer& writer) {
     return !writer.failed;
 }
 
-void write_text_slow(Writer& writer, std::string_view text) {
+void write_markup_slow(Writer& writer, std::string_view markup) {
     flush_writer(writer);
-    if (text.size() < WRITE_CHUNK) {
-        std::memcpy(writer.buffer.get(), text.data(), text.size());
-        writer.used = text.size();
+    if (markup.size() < WRITE_CHUNK) {
+        std::memcpy(writer.buffer.get(), markup.data(), markup.size());
+        writer.used = markup.size();
     } else {
-        write_all(writer, text.data(), text.size());
+        write_all(writer, markup.data(), markup.size());
     }
+}
+
+void write_text_with_markup(Writer& writer, std::string_view text) {
+    if (text.empty()) {
+        return;  // and its data may be no pointer memchr takes
+    }
+    // The next of each of the three bytes, found by memchr: text holds few of them, and most
+    // of it goes to the page in one copy.
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    const char* next[KINDS];
+    for (std::size_t k = 0; k < KINDS; ++k) {
+        next[k] = find_byte(begin, end, MARKUP_BYTES[k]);
+    }
+    const char* written = begin;
+    for (;;) {
+        std::size_t first = 0;
+        for (std::size_t k = 1; k < KINDS; ++k) {
+            if (next[k] < next[first]) {
+                first = k;
+            }
+        }
+        const char* at = next[first];
+        if (at == end) {
+            break;
+        }
+        writer.line_held_markup = writer.count_markup;
+        if (!writer.escape_text) {
+            break;  // only counted: the bytes stand as they are
+        }
+        write_markup(writer, std::string_view(written, static_cast<std::size_t>(at - written)));
+        write_markup(writer, ENTITIES[first]);
+        written = at + 1;
+        next[first] = find_byte(written, end, MARKUP_BYTES[first]);
+    }
+    write_markup(writer, std::string_view(written, static_cast<std::size_t>(end - written)));
+}
+
+void write_text_lines(Writer& writer, std::string_view lines, bool crlf) {
+    if (!crlf) {
+        write_text(writer, lines);
+        return;
+    }
+    for (std::size_t end = lines.find("\r\n"); end != std::string_view::npos;
+         end = lines.find("\r\n")) {
+        write_text(writer, lines.substr(0, end));
+        lines.remove_prefix(end + 1);
+    }
+    write_text(writer, lines);
 }
 
 }  // namespace digweave

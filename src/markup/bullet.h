@@ -1,25 +1,20 @@
-// Bullet substitution: a configured list marker at the start of a line becomes HTML.
+// Bullets: a configured list marker at the start of a line, which the line's rewrite replaces
+// by HTML.
 #pragma once
 
-#include <string>
+#include <cstddef>
 #include <string_view>
 
-#include "markup/line_origin.h"
 #include "text/line_tests.h"
 
 namespace digweave {
 
-// When the line, after its leading white space, begins with `marker` (ASCII case aside),
-// the white space and the marker are replaced by `replacement`. A followed `origin` is
-// rewritten with it.
-void substitute_bullet(std::string& line, std::string_view marker, std::string_view replacement,
-                       LineOrigin* origin = nullptr);
-
 std::size_t bullet_end_past_first_byte(std::string_view line, std::string_view marker);
 
-// When substitute_bullet with `marker` would change the line: where the line goes on behind
-// its marker; npos otherwise. Most lines begin with neither white space nor the marker's
-// first byte: one look tells.
+// When the line, after its leading white space, begins with `marker` (ASCII case aside): where
+// the line goes on behind the marker, the white space and the marker being replaced; npos
+// otherwise. Most lines begin with neither white space nor the marker's first byte: one look
+// tells.
 inline std::size_t bullet_end(std::string_view line, std::string_view marker) {
     if (!marker.empty() && !line.empty() && !is_white_space(static_cast<unsigned char>(line[0])) &&
         fold_lower(line[0]) != fold_lower(marker[0])) {

@@ -1,10 +1,6 @@
 #include "markup/mail_links.h"
 
 #include <cstring>
-#include <string_view>
-
-#include "markup/link_writer.h"
-#include "text/line_tests.h"
 
 namespace digweave {
 
@@ -15,8 +11,9 @@ constexpr bool is_domain_char(unsigned char c) {
     return is_letter_or_digit(c) || c == '.' || c == '-';
 }
 
-// Finds the mail links of `text` and emits it with them through `rewrite`, up to its last link.
-void find_mail_links(LinkRewrite& rewrite, std::string_view text) {
+}  // namespace
+
+void find_mail_links(std::string_view text, Links& links) {
     std::size_t search_from = 0;  // nothing before it is looked at again
     for (std::size_t at = text.find('@'); at != std::string_view::npos;
          at = text.find('@', search_from)) {
@@ -36,8 +33,7 @@ void find_mail_links(LinkRewrite& rewrite, std::string_view text) {
         }
         bool has_dot = std::memchr(text.data() + first, '.', end - first) != nullptr;
         if (is_letter_or_digit(static_cast<unsigned char>(text[first])) && has_dot) {
-            append_link(rewrite, text, first, end, "mailto:");
-            // The search goes on right behind the "</A>" just written.
+            links.push_back(Link{first, end, true});
             search_from = end;
             continue;
         }
@@ -49,20 +45,6 @@ void find_mail_links(LinkRewrite& rewrite, std::string_view text) {
         }
         search_from = slash + 3;
     }
-}
-
-}  // namespace
-
-void link_mail_addresses(std::string& line, std::string& scratch, LineOrigin* origin) {
-    LinkRewrite rewrite{&scratch, nullptr, origin};
-    find_mail_links(rewrite, line);
-    finish_rewrite(line, rewrite);
-}
-
-void write_mail_linked_line(Writer& out, std::string_view line) {
-    LinkRewrite rewrite{nullptr, &out, nullptr};
-    find_mail_links(rewrite, line);
-    finish_page_line(line, rewrite);
 }
 
 }  // namespace digweave

@@ -1,49 +1,70 @@
-// The rewrites that the preamble and the body share: rule lines, and the inline markup in
-// its fixed order.
+// The inline rewrites of a line of text in their fixed order (a bullet's replacement, mail
+// links, URL links), and the writer of the pieces they cut the line into: the configuration's
+// replacement and the program's links as markup, the FAQ's bytes as text.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "config/settings.h"
 #include "io/page_writer.h"
-#include "markup/line_origin.h"
+#include "markup/links.h"
 #include "text/line_tests.h"
 
 namespace digweave {
-
-// The line that takes a rule line's place: `rule.second`, empty when absent.
-void write_rule_replacement(Writer& out, const StringPair& rule);
 
 // True when `rule.first` is set and `line` begins with it.
 inline bool is_rule_line(std::string_view line, const StringPair& rule) {
     return rule.first && has_prefix_exact(line, *rule.first);
 }
 
-// The inline rewrites in their fixed order: bullet (when `bullet.first` is set), mail
-// links, URL links (each when its flag is set). `origin`, started on the line as it came,
-// follows it.
-void rewrite_inline(std::string& line, const StringPair& bullet, const Settings& settings,
-                    std::string& scratch, LineOrigin& origin);
+// The line that takes a rule line's place: `rule.second`, empty when absent.
+void write_rule_replacement(Writer& out, const StringPair& rule);
 
-// False when rewrite_inline surely leaves `line` as it is: no bullet, and nothing that the
-// linkers look for.
-bool rewrites_may_change(std::string_view line, const StringPair& bullet, const Settings& settings);
-
-// What a line holds that the rewrites look for, where its reader has looked already.
-struct LineTriggers {
-    bool known = false;
-    bool at_sign = false;                             // with LINK_MAILTO
-    bool url_separator = false;                       // "://", with LINK_URL
-    std::size_t bullet_end = std::string_view::npos;  // as bullet_end gives it
+// Which rewrites a section's lines get.
+struct Rewrites {
+    const StringPair* bullet = nullptr;  // its marker set: a bullet is looked for
+    bool mail = false;
+    bool url = false;
 };
 
-// As rewrite_inline on `text`, then the line as the page gets it and "\n": for a line that
-// nothing looks at once it is rewritten. A line that one linker alone changes is written
-// straight into the page; `line`, which may hold `text` already, takes a copy to be rewritten
-// in place only where more than that is to be done.
-void write_rewritten_line(Writer& out, std::string_view text, std::string& line,
-                          const StringPair& bullet, const Settings& settings, std::string& scratch,
-                          LineOrigin& origin, const LineTriggers& triggers);
+// What a line holds for the linkers, where the caller knows it; unknown, it is looked for.
+struct LinkHints {
+    bool known = false;
+    bool at_sign = false;
+    bool url_separator = false;
+};
+
+// A line as the page gets it: `replacement`, then `text` with its links. A bullet's
+// replacement that can neither hold a link nor join one of the text behind it stands apart;
+// one that may is joined to the text, whose first `joined` bytes it then is, and the links are
+// found in the two together (the one case where the configuration's bytes meet the FAQ's).
+struct RewrittenLine {
+    std::string_view replacement;
+    std::string_view text;
+    std::size_t joined = 0;
+    Links mail_links;
+    Links url_links;
+    std::string joined_line;  // holds a joined line
+};
+
+// Rewrites `line`, a view that must outlast `out` (or that the caller copies first).
+void rewrite_line(RewrittenLine& out, std::string_view line, const Rewrites& rewrites,
+                  const LinkHints& hints);
+
+// The same with the replacement always joined: the rewrites as they read, on the whole line.
+void rewrite_whole_line(RewrittenLine& out, std::string_view line, const Rewrites& rewrites);
+
+// A link that the caller places around bytes of the line's text that lie outside every other
+// link and outside a joined replacement: a table-of-contents entry.
+struct InnerLink {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::string_view open;  // its opening tag; "</A>" closes it
+};
+
+// The line's pieces, without its line end.
+void write_rewritten_line(Writer& out, const RewrittenLine& line, const InnerLink* inner = nullptr);
 
 }  // namespace digweave

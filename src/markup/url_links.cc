@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "markup/link_writer.h"
 #include "text/line_tests.h"
 
 namespace digweave {
@@ -91,43 +90,38 @@ bool is_refused_scheme(std::string_view scheme) {
         });
 }
 
-// Finds the URL links of `text` and emits it with them through `rewrite`, up to its last link.
-void find_url_links(LinkRewrite& rewrite, std::string_view text) {
+}  // namespace
+
+void find_url_links(std::string_view text, const Links& mail_links, Links& links) {
     std::size_t separator = find_separator(text, 0);
     if (separator == std::string_view::npos) {
         return;
     }
+    std::size_t next_mail = 0;    // the first mail link that ends after the separator
     std::size_t search_from = 0;  // the scheme reaches back no further
     while (separator != std::string_view::npos) {
+        while (next_mail < mail_links.size() && mail_links[next_mail].end <= separator) {
+            search_from = std::max(search_from, mail_links[next_mail].end);
+            ++next_mail;
+        }
+        // No separator lies inside a mail address, so the next mail link begins behind it.
+        std::size_t limit =
+            next_mail < mail_links.size() ? mail_links[next_mail].begin : text.size();
         std::size_t first = separator;
         while (first > search_from && is_letter(static_cast<unsigned char>(text[first - 1]))) {
             --first;
         }
         std::size_t end = separator + SEPARATOR.size();
-        while (end < text.size() && URL_CHARS[static_cast<unsigned char>(text[end])]) {
+        while (end < limit && URL_CHARS[static_cast<unsigned char>(text[end])]) {
             ++end;
         }
         end = url_end(text, separator, end);
         if (!is_refused_scheme(text.substr(first, separator - first))) {
-            append_link(rewrite, text, first, end, "");
+            links.push_back(Link{first, end, false});
         }
         search_from = end;
         separator = find_separator(text, end);
     }
-}
-
-}  // namespace
-
-void link_urls(std::string& line, std::string& scratch, LineOrigin* origin) {
-    LinkRewrite rewrite{&scratch, nullptr, origin};
-    find_url_links(rewrite, line);
-    finish_rewrite(line, rewrite);
-}
-
-void write_url_linked_line(Writer& out, std::string_view line) {
-    LinkRewrite rewrite{nullptr, &out, nullptr};
-    find_url_links(rewrite, line);
-    finish_page_line(line, rewrite);
 }
 
 }  // namespace digweave

@@ -43,12 +43,56 @@ std::optional<TocMatch> find_toc_entry(std::string_view line, const TocTable& to
     return find_in_toc_automaton(toc.lookup, line);
 }
 
-void write_anchor_name(Writer& out, std::size_t slot) {
+namespace {
+
+// The lowest slot in `stretch`, which begins at `offset` of the text, kept when it is lower
+// than the best one so far.
+void look_up_stretch(std::string_view text, std::size_t begin, std::size_t end, const TocTable& toc,
+                     std::optional<TocMatch>& best) {
+    if (begin >= end) {
+        return;
+    }
+    std::optional<TocMatch> match =
+        find_in_toc_automaton(toc.lookup, text.substr(begin, end - begin));
+    if (match && (!best || match->slot < best->slot)) {
+        match->offset += begin;
+        best = match;
+    }
+}
+
+}  // namespace
+
+std::optional<TocMatch> find_toc_entry_in_text(const RewrittenLine& line, const TocTable& toc) {
+    if (toc.lookup.lengths.size() != toc.entries.size()) {
+        build_toc_automaton(toc.lookup, toc.texts, toc.entries);
+    }
+    std::string_view text = line.text;
+    const Links& mail = line.mail_links;
+    const Links& urls = line.url_links;
+    std::optional<TocMatch> best;
+    std::size_t from = line.joined;
+    std::size_t m = 0;
+    std::size_t u = 0;
+    while (m < mail.size() || u < urls.size()) {
+        bool take_mail = u == urls.size() || (m < mail.size() && mail[m].begin < urls[u].begin);
+        const Link& link = take_mail ? mail[m++] : urls[u++];
+        look_up_stretch(text, from, link.begin, toc, best);
+        from = std::max(from, link.end);
+    }
+    look_up_stretch(text, from, text.size(), toc, best);
+    return best;
+}
+
+namespace {
+
+// Room for "LNK" and the digits of any slot number.
+using AnchorName = std::array<char, 3 + std::numeric_limits<std::size_t>::digits10 + 1>;
+
+// The name, filled from the array's end; the view lies in `name`.
+std::string_view make_anchor_name(AnchorName& name, std::size_t slot) {
     constexpr std::size_t MIN_DIGITS = 3;
     constexpr std::size_t BASE = 10;
     constexpr std::string_view PREFIX = "LNK";
-    // Filled from its end, and written at once.
-    std::array<char, PREFIX.size() + std::numeric_limits<std::size_t>::digits10 + 1> name{};
     std::size_t begin = name.size();
     do {
         name[--begin] = static_cast<char>('0' + slot % BASE);
@@ -59,19 +103,19 @@ void write_anchor_name(Writer& out, std::size_t slot) {
     }
     begin -= PREFIX.size();
     PREFIX.copy(name.data() + begin, PREFIX.size());
-    write_text(out, std::string_view(name.data() + begin, name.size() - begin));
+    return std::string_view(name.data() + begin, name.size() - begin);
 }
 
-void write_toc_linked_line(Writer& out, std::string_view line, LineOrigin& origin,
-                           const TocMatch& match) {
-    std::size_t match_end = match.offset + match.length;
-    write_line_part(out, line, origin, 0, match.offset);
-    write_text(out, "<A HREF=\"#");
-    write_anchor_name(out, match.slot);
-    write_text(out, "\">");
-    write_line_part(out, line, origin, match.offset, match_end);
-    write_text(out, "</A>");
-    write_line_part(out, line, origin, match_end, line.size());
+}  // namespace
+
+void append_anchor_name(std::string& out, std::size_t slot) {
+    AnchorName name{};
+    out += make_anchor_name(name, slot);
+}
+
+void write_anchor_name(Writer& out, std::size_t slot) {
+    AnchorName name{};
+    write_markup(out, make_anchor_name(name, slot));
 }
 
 }  // namespace digweave

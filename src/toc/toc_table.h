@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "io/page_writer.h"
-#include "markup/line_origin.h"
+#include "markup/rewrites.h"
 #include "toc/automaton.h"
 
 namespace digweave {
@@ -37,12 +37,13 @@ void finish_toc(TocTable& toc);
 // occurrence; slot order wins over position in the line.
 std::optional<TocMatch> find_toc_entry(std::string_view line, const TocTable& toc);
 
-// "LNK" and the slot number in at least three digits: LNK007, LNK123, LNK1000.
-void write_anchor_name(Writer& out, std::size_t slot);
+// The lowest slot whose text occurs in the FAQ's text of `line`, outside its links and a
+// joined replacement, at its leftmost such occurrence: a contents link never lands in another
+// link, nor in the configuration's markup. The offset is into line.text.
+std::optional<TocMatch> find_toc_entry_in_text(const RewrittenLine& line, const TocTable& toc);
 
-// The line with one link to the match's anchor around the matched text, its bytes as
-// `origin` has them written; no line end.
-void write_toc_linked_line(Writer& out, std::string_view line, LineOrigin& origin,
-                           const TocMatch& match);
+// "LNK" and the slot number in at least three digits: LNK007, LNK123, LNK1000.
+void append_anchor_name(std::string& out, std::size_t slot);
+void write_anchor_name(Writer& out, std::size_t slot);
 
 }  // namespace digweave

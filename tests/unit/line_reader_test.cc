@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <string>
 #include <vector>
 
@@ -116,119 +115,6 @@ TEST(ReadLine, PeekedLinesAreTheLinesRead) {
             }
         }
         EXPECT_EQ(lines, lines_of(text)) << text.substr(0, 40);
-    }
-}
-
-// Searching the buffer once per occurrence finds, for every peeked line, what searching
-// that line finds; lines read without peeking are not asked about.
-TEST(ReadLine, BufferSearchAgreesWithSearchingEachLine) {
-    const std::string filler(READ_CHUNK - 4, 'x');
-    const std::string texts[] = {
-        "",
-        "a://b\nno\n:/\n://\nx:/:// y\n\n",
-        "a@b\n@\nnone\nlast@",
-        filler + ":/\n/x\n://\n",  // a candidate cut off by the buffer's end
-        filler + "\n" + "://\nsecond fill://\nno\n",
-        "p\r\nq://\r\n",
-    };
-    for (std::string_view pattern : {std::string_view("://"), std::string_view("@")}) {
-        for (const std::string& text : texts) {
-            LineReader reader;
-            open_memory_reader(reader, text);
-            BufferSearch search{pattern};
-            std::string line;
-            for (;;) {
-                std::string_view peeked;
-                if (std::size_t length = peek_line_text(reader, peeked); length != 0) {
-                    EXPECT_EQ(peeked_line_has(search, reader, peeked),
-                              peeked.find(pattern) != std::string_view::npos)
-                        << pattern << " in " << peeked.substr(0, 40);
-                    skip_bytes(reader, length);
-                } else if (!read_line(reader, line)) {
-                    break;
-                }
-            }
-        }
-    }
-}
-
-// Passing over unmarked lines loses none of the marked ones.
-TEST(ReadLine, SkippingUnmarkedLinesKeepsTheMarkedOnes) {
-    std::array<bool, 256> marks{};
-    marks['S'] = true;
-    marks['-'] = true;
-    const std::string filler(READ_CHUNK - 3, 'x');
-    const std::string texts[] = {
-        "",
-        "a\nSb\n\n-c\nd\nS last",
-        "x\r\nS\r\n\r\n-\r\n",
-        filler + "\nS across two reads\nz\n",
-        filler + "ab\nS\n",
-    };
-    for (const std::string& text : texts) {
-        LineReader reader;
-        open_memory_reader(reader, text);
-        Lines marked;
-        std::string line;
-        for (;;) {
-            skip_unmarked_lines(reader, marks);
-            if (!read_line(reader, line)) {
-                break;
-            }
-            if (marks[static_cast<unsigned char>(line[0])]) {
-                marked.push_back(line);
-            }
-        }
-        Lines expected;
-        for (const std::string& each : lines_of(text)) {
-            if (marks[static_cast<unsigned char>(each[0])]) {
-                expected.push_back(each);
-            }
-        }
-        EXPECT_EQ(marked, expected) << text.substr(0, 40);
-    }
-}
-
-// A run of unmarked lines ends at a marked line, at a line ended by CR LF, at the stop and
-// at the first line that does not lie whole in the buffer.
-TEST(ReadLine, TakesRunsOfUnmarkedLines) {
-    struct RunCase {
-        std::string text;
-        std::size_t stop;  // from the text's start
-        std::string run;
-        std::size_t lines;
-    };
-    const RunCase cases[] = {
-        {"a\nb\n\nSc\nd\n", 100, "a\nb\n\n", 3},
-        {"a\nb\r\nc\n", 100, "a\n", 1},  // then "b\n", as read_line delivers it
-        {"a\nbb\nc\n", 3, "a\n", 1},     // the stop inside the second line
-        {"a\nbb\nc\n", 5, "a\nbb\n", 2},
-        {"a\nbb\nc\n", 0, "", 0},
-        {"a\nno line end", 100, "a\n", 1},
-        {"S\na\n", 100, "", 0},
-        {"\r\na\n", 100, "", 0},  // marked: the CR
-    };
-    std::array<bool, 256> marks{};
-    marks['S'] = true;
-    marks['\r'] = true;
-    for (const RunCase& c : cases) {
-        const std::string text = "first\n" + c.text;
-        LineReader reader;
-        open_memory_reader(reader, text);
-        std::string first;
-        read_line(reader, first);  // fills the buffer
-        const char* start = reader.buffer.get() + reader.begin;
-        std::size_t lines = 0;
-        std::string_view run =
-            take_unmarked_lines(reader, marks, start + std::min(c.stop, c.text.size()), lines);
-        EXPECT_EQ(run, c.run) << c.text;
-        EXPECT_EQ(lines, c.lines) << c.text;
-        // The rest is read from the first line not taken.
-        std::string rest;
-        read_line(reader, rest);
-        std::string next = c.text.substr(c.run.size());
-        next = next.substr(0, std::min(next.find('\r'), next.find('\n')));
-        EXPECT_EQ(rest.substr(0, next.size()), next) << c.text;
     }
 }
 

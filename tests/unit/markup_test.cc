@@ -1,4 +1,4 @@
-// Tables of (line, expected line) for the three inline rewrites.
+// Tables of (line, the line as the page gets it) for the three inline rewrites.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,16 +35,51 @@ std::string url_link(const std::string& url) {
     return "<A HREF=\"" + url + "\">" + url + "</A>";
 }
 
-std::string mailed(std::string line) {
-    std::string scratch;
-    link_mail_addresses(line, scratch);
-    return line;
+// The line as the page gets it, its line end left out: rewritten as `rewrites` say, on the
+// whole line (as the rewrites read) or with a bullet's replacement apart where it can be.
+std::string rendered(const std::string& line, const Rewrites& rewrites, bool whole_line = true,
+                     bool escape_text = false, std::size_t* markup_lines = nullptr) {
+    std::string page;
+    Writer out;
+    open_string_writer(out, page);
+    out.escape_text = escape_text;
+    out.count_markup = true;
+    RewrittenLine rewritten;
+    if (whole_line) {
+        rewrite_whole_line(rewritten, line, rewrites);
+    } else {
+        rewrite_line(rewritten, line, rewrites, LinkHints{});
+    }
+    write_rewritten_line(out, rewritten);
+    end_line(out);
+    flush_writer(out);
+    page.pop_back();
+    if (markup_lines != nullptr) {
+        *markup_lines = out.markup_lines;
+    }
+    return page;
 }
 
-std::string urled(std::string line) {
-    std::string scratch;
-    link_urls(line, scratch);
-    return line;
+Rewrites links(bool mail, bool url, const StringPair* bullet = nullptr) {
+    Rewrites rewrites;
+    rewrites.bullet = bullet;
+    rewrites.mail = mail;
+    rewrites.url = url;
+    return rewrites;
+}
+
+std::string mailed(const std::string& line) {
+    return rendered(line, links(true, false));
+}
+
+std::string urled(const std::string& line) {
+    return rendered(line, links(false, true));
+}
+
+std::string bulleted(const std::string& line, const std::string& marker,
+                     const std::string& replacement) {
+    StringPair bullet{marker, replacement};
+    return rendered(line, links(false, false, &bullet));
 }
 
 struct BulletCase {
@@ -75,9 +110,8 @@ TEST(SubstituteBullet, ReplacesTheMarkerAtTheStart) {
         {"*", long_replacement, "  * x", long_replacement + " x"},
     };
     for (const BulletCase& c : cases) {
-        std::string line = c.line;
-        substitute_bullet(line, c.marker, c.replacement);
-        EXPECT_EQ(line, c.expected) << "marker \"" << c.marker << "\" on \"" << c.line << "\"";
+        EXPECT_EQ(bulleted(c.line, c.marker, c.replacement), c.expected)
+            << "marker \"" << c.marker << "\" on \"" << c.line << "\"";
     }
 }
 
@@ -89,9 +123,8 @@ TEST(SubstituteBullet, LeavesOtherLinesAlone) {
         {"\xe9", "<LI>", "\xc9 x", ""}, {"*", "<LI>", "\0* x"s, ""},
     };
     for (const BulletCase& c : cases) {
-        std::string line = c.line;
-        substitute_bullet(line, c.marker, c.replacement);
-        EXPECT_EQ(line, c.line) << "marker \"" << c.marker << "\"";
+        EXPECT_EQ(bulleted(c.line, c.marker, c.replacement), c.line)
+            << "marker \"" << c.marker << "\"";
     }
 }
 
@@ -327,85 +360,42 @@ TEST(InlineMarkup, RewritesRunInTheirFixedOrder) {
         {"  * Item", true,
          R"(<LI>(<A HREF="mailto:faq@example.com">faq@example.com</A>, <A HREF="http://example.com/faq">http://example.com/faq</A>) Item)"},
     };
-    std::string scratch;
+    StringPair bullet{"*", "<LI>(faq@example.com, http://example.com/faq)"};
     for (const ChainCase& c : cases) {
-        std::string line = c.line;
-        substitute_bullet(line, "*", "<LI>(faq@example.com, http://example.com/faq)");
-        if (c.link_mailto) {
-            link_mail_addresses(line, scratch);
-        }
-        link_urls(line, scratch);
-        EXPECT_EQ(line, c.expected) << c.line;
+        EXPECT_EQ(rendered(c.line, links(c.link_mailto, true, &bullet)), c.expected) << c.line;
     }
 }
 
-// The page's line by write_rewritten_line, which links a bullet's line behind its
-// replacement where it can, and by the rewrites in their order on the whole line.
-std::string rewritten_for_page(const std::string& text, const Settings& settings, bool known,
-                               bool whole_line) {
-    std::string page;
-    Writer out;
-    open_string_writer(out, page);
-    LineOrigin origin;
-    std::string line = text;
-    std::string scratch;
-    start_line_origin(origin, line);
-    if (whole_line) {
-        rewrite_inline(line, settings.bullet, settings, scratch, origin);
-        write_faq_line(out, line, origin);
-    } else {
-        LineTriggers triggers{known, text.find('@') != std::string::npos,
-                              text.find("://") != std::string::npos,
-                              bullet_end(text, *settings.bullet.first)};
-        write_rewritten_line(out, text, line, settings.bullet, settings, scratch, origin, triggers);
-    }
-    flush_writer(out);
-    return page;
-}
-
+// A bullet's line is linked behind its replacement where the replacement can neither hold a
+// link nor join one; that gives what the rewrites give on the whole line.
 TEST(InlineMarkup, ABulletLineIsLinkedAsTheWholeLineWouldBe) {
     // Replacements that may join a link of the text behind them, or hold one, and some
     // that cannot.
     const std::string replacements[] = {"<LI>", "",      "LI",    "<LI>mail", "x@",
                                         "-",    "http:", "<LI>:", "(",        "<LI>a@b.example "};
-    const std::string lines[] = {"* bob@example.com",  "*bob@example.com",
-                                 "*//example.com/x",   "  * see http://a.example/ and c@d.example.",
-                                 "*://x.example",      "*.b@example.com",
-                                 "plain line",         "   *",
-                                 "*ftp://a@b.example/"};
+    const std::string lines[] = {
+        "* bob@example.com",   "*bob@example.com",
+        "*//example.com/x",    "  * see http://a.example/ and c@d.example.",
+        "*://x.example",       "*.b@example.com",
+        "plain line",          "   *",
+        "*ftp://a@b.example/", "* a < b & c"};
     for (const std::string& replacement : replacements) {
         for (const std::string& line : lines) {
-            for (int links = 0; links < 4; ++links) {
-                Settings settings;
-                settings.bullet = {"*", replacement};
-                settings.link_mailto = (links & 1) != 0;
-                settings.link_url = (links & 2) != 0;
-                std::string expected = rewritten_for_page(line, settings, false, true);
-                for (bool known : {false, true}) {
-                    EXPECT_EQ(rewritten_for_page(line, settings, known, false), expected)
-                        << "replacement \"" << replacement << "\", line \"" << line << "\", links "
-                        << links;
+            for (int linkers = 0; linkers < 4; ++linkers) {
+                for (bool escape : {false, true}) {
+                    StringPair bullet{"*", replacement};
+                    Rewrites rewrites = links((linkers & 1) != 0, (linkers & 2) != 0, &bullet);
+                    std::size_t whole_count = 0;
+                    std::size_t apart_count = 0;
+                    EXPECT_EQ(rendered(line, rewrites, false, escape, &apart_count),
+                              rendered(line, rewrites, true, escape, &whole_count))
+                        << "replacement \"" << replacement << "\", line \"" << line
+                        << "\", linkers " << linkers << ", escape " << escape;
+                    EXPECT_EQ(apart_count, whole_count) << line;
                 }
             }
         }
     }
-}
-
-// The line as the page gets it: rewritten as `settings` say, and written with ESCAPE_TEXT or
-// without; `line` is left rewritten.
-std::string written(std::string& line, const Settings& settings, bool escape_text,
-                    std::size_t& markup_lines) {
-    std::string page;
-    Writer out;
-    open_string_writer(out, page);
-    LineOrigin origin = make_line_origin(escape_text, true);
-    std::string scratch;
-    start_line_origin(origin, line);
-    rewrite_inline(line, settings.bullet, settings, scratch, origin);
-    write_line_part(out, line, origin, 0, line.size());
-    flush_writer(out);
-    markup_lines = origin.markup_lines;
-    return page;
 }
 
 struct EscapeCase {
@@ -417,20 +407,9 @@ struct EscapeCase {
     std::string expected;  // with ESCAPE_TEXT
 };
 
-Settings settings_of(const EscapeCase& c) {
-    Settings settings;
-    settings.link_mailto = c.link_mailto;
-    settings.link_url = c.link_url;
-    if (!c.bullet_marker.empty()) {
-        settings.bullet = {c.bullet_marker, c.bullet_replacement};
-    }
-    return settings;
-}
-
 // With ESCAPE_TEXT only the "&", "<" and ">" that the FAQ wrote become entities: not those of
-// a bullet's replacement, nor a link's (whose "&" the URL linker writes as "&amp;" itself).
-// The rewritten line, which the table-of-contents lookup sees, is the same with or without,
-// and without it the line is written as it stands.
+// a bullet's replacement, nor a link's (whose "&" is written "&amp;" with or without it).
+// Without it the line is written as the rewrites leave it.
 TEST(InlineMarkup, EscapesOnlyTheFaqBytes) {
     const EscapeCase cases[] = {
         {"a < b && c > d", "", "", true, true, "a &lt; b &amp;&amp; c &gt; d"},
@@ -453,14 +432,13 @@ TEST(InlineMarkup, EscapesOnlyTheFaqBytes) {
         {"&", "*", "", false, false, "&amp;"},
     };
     for (const EscapeCase& c : cases) {
-        Settings settings = settings_of(c);
-        std::string escaped_line = c.line;
-        std::string plain_line = c.line;
+        StringPair bullet{c.bullet_marker, c.bullet_replacement};
+        Rewrites rewrites =
+            links(c.link_mailto, c.link_url, c.bullet_marker.empty() ? nullptr : &bullet);
         std::size_t escaped_count = 0;
         std::size_t plain_count = 0;
-        EXPECT_EQ(written(escaped_line, settings, true, escaped_count), c.expected) << c.line;
-        EXPECT_EQ(written(plain_line, settings, false, plain_count), plain_line) << c.line;
-        EXPECT_EQ(escaped_line, plain_line) << c.line;
+        EXPECT_EQ(rendered(c.line, rewrites, false, true, &escaped_count), c.expected) << c.line;
+        rendered(c.line, rewrites, false, false, &plain_count);
         EXPECT_EQ(escaped_count, 1U) << c.line;
         EXPECT_EQ(plain_count, 1U) << c.line;
     }
@@ -477,10 +455,13 @@ TEST(InlineMarkup, CountsNoLineWhoseMarkupIsTheProgramsOrTheConfigurations) {
         {"", "", "", true, true, ""},
     };
     for (const EscapeCase& c : cases) {
-        Settings settings = settings_of(c);
-        std::string line = c.line;
+        StringPair bullet{c.bullet_marker, c.bullet_replacement};
+        Rewrites rewrites =
+            links(c.link_mailto, c.link_url, c.bullet_marker.empty() ? nullptr : &bullet);
         std::size_t count = 0;
-        EXPECT_EQ(written(line, settings, true, count), line) << c.line;
+        EXPECT_EQ(rendered(c.line, rewrites, false, true, &count),
+                  rendered(c.line, rewrites, false, false))
+            << c.line;
         EXPECT_EQ(count, 0U) << c.line;
     }
 }
@@ -493,37 +474,35 @@ TEST(InlineMarkup, ManyLinksOnOneLine) {
     EXPECT_EQ(mailed(repeated("x@y /  ", count)), repeated("x@y /  ", count));
     EXPECT_EQ(urled(repeated("http://a ", count)), repeated(url_link("http://a") + " ", count));
     EXPECT_EQ(urled(repeated("://", count)), url_link(repeated("://", count)));
+    EXPECT_EQ(rendered(repeated("a@b.c http://a ", count), links(true, true)),
+              repeated(mail_link("a@b.c") + " " + url_link("http://a") + " ", count));
 }
 
 TEST(InlineMarkup, NoAllocationOnceTheBuffersHaveGrown) {
     const std::string busy = "* Write to <joe@example.com> or see http://example.com/?a&b now.";
-    std::string line;
-    std::string scratch;
-    LineOrigin origin;
-    origin.escape_text = true;
+    StringPair bullet{"*", "<LI>"};
+    Rewrites rewrites = links(true, true, &bullet);
+    RewrittenLine rewritten;
     std::string page;
     Writer out;
     open_string_writer(out, page);
+    out.escape_text = true;
     std::size_t during_last_round = 0;
     for (int round = 0; round < 3; ++round) {
-        line = busy;
         std::size_t before = allocations_so_far();
-        start_line_origin(origin, line);
-        substitute_bullet(line, "*", "<LI>", &origin);
-        link_mail_addresses(line, scratch, &origin);
-        link_urls(line, scratch, &origin);
-        write_faq_line(out, line, origin);
+        rewrite_line(rewritten, busy, rewrites, LinkHints{});
+        write_rewritten_line(out, rewritten);
+        end_line(out);
         during_last_round = allocations_so_far() - before;
     }
     EXPECT_EQ(during_last_round, 0U);
 
-    // A line with nothing to rewrite allocates nothing, even with an empty scratch buffer.
+    // A line with nothing to rewrite allocates nothing, even with buffers that never grew.
     std::string plain = "Nothing here: a colon, a slash / and a long word " + std::string(100, 'w');
-    std::string empty_scratch;
+    RewrittenLine fresh;
     std::size_t before = allocations_so_far();
-    substitute_bullet(plain, "*", "<LI>");
-    link_mail_addresses(plain, empty_scratch);
-    link_urls(plain, empty_scratch);
+    rewrite_line(fresh, plain, rewrites, LinkHints{});
+    write_rewritten_line(out, fresh);
     EXPECT_EQ(allocations_so_far() - before, 0U);
 }
 

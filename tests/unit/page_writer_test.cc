@@ -50,10 +50,11 @@ TEST(Writer, FileAndStringGetTheTextsInOrder) {
     open_string_writer(to_string, page);
     for (Writer* out : {&to_file, &to_string}) {
         for (const std::string& text : texts) {
-            write_line(*out, text);
+            write_text(*out, text);
+            end_line(*out);
         }
-        write_text(*out, "en");
-        write_char(*out, 'd');
+        write_markup(*out, "en");
+        write_text(*out, "d");
         EXPECT_TRUE(flush_writer(*out));
     }
     EXPECT_TRUE(file_contents(file) == expected);
@@ -70,7 +71,7 @@ TEST(Writer, FailureIsKeptForTheEnd) {
     write_text(out, std::string(WRITE_CHUNK + 1, 'z'));
     EXPECT_TRUE(out.failed);
     EXPECT_EQ(out.error, EBADF);
-    write_line(out, "more");
+    write_markup(out, "more");
     EXPECT_FALSE(flush_writer(out));
     EXPECT_EQ(out.error, EBADF);
     close(fds[0]);
@@ -80,11 +81,74 @@ TEST(Writer, LinesIfSet) {
     std::string page;
     Writer out;
     open_string_writer(out, page);
-    write_line_if_set(out, std::nullopt);
-    write_line_if_set(out, std::string());
-    write_line_if_set(out, std::string("<PRE>"));
+    write_markup_line_if_set(out, std::nullopt);
+    write_markup_line_if_set(out, std::string());
+    write_markup_line_if_set(out, std::string("<PRE>"));
     flush_writer(out);
     EXPECT_EQ(page, "\n<PRE>\n");
+}
+
+// Text is the FAQ's: with ESCAPE_TEXT its "&", "<" and ">" become entities, and a line that
+// held one is counted (with or without), once; markup is written as it stands.
+TEST(Writer, TextAndMarkup) {
+    struct Case {
+        std::string text;
+        std::string escaped;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"plain", "plain"},
+        {"a < b && c > d", "a &lt; b &amp;&amp; c &gt; d"},
+        {"<<>>&", "&lt;&lt;&gt;&gt;&amp;"},
+        {"&amp;", "&amp;amp;"},
+        {std::string("\0<\0", 3), std::string("\0&lt;\0", 6)},
+        {std::string(WRITE_CHUNK + 3, '<'),
+         [] {
+             std::string all;
+             for (std::size_t i = 0; i < WRITE_CHUNK + 3; ++i) {
+                 all += "&lt;";
+             }
+             return all;
+         }()},
+    };
+    for (const Case& c : cases) {
+        for (bool escape : {false, true}) {
+            std::string page;
+            Writer out;
+            open_string_writer(out, page);
+            out.escape_text = escape;
+            out.count_markup = true;
+            write_markup(out, "<B>");
+            write_text(out, c.text);
+            write_text(out, c.text);
+            write_markup(out, "</B>");
+            end_line(out);
+            end_line(out);
+            flush_writer(out);
+            const std::string& text = escape ? c.escaped : c.text;
+            EXPECT_EQ(page, "<B>" + text + text + "</B>\n\n") << c.text.substr(0, 20);
+            EXPECT_EQ(out.markup_lines, c.text == c.escaped ? 0U : 1U) << c.text.substr(0, 20);
+        }
+    }
+}
+
+// Lines as they lay in the FAQ, some ended by CR LF: each line end is written "\n", and a CR
+// elsewhere stays.
+TEST(Writer, TextLinesDropTheCrOfCrLf) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"a\nb\n", "a\nb\n"},
+        {"a\r\nb\n", "a\nb\n"},
+        {"a\r\r\n\r\n", "a\r\n\n"},
+        {"x\ry\r\n", "x\ry\n"},
+    };
+    for (const auto& [lines, expected] : cases) {
+        std::string page;
+        Writer out;
+        open_string_writer(out, page);
+        write_text_lines(out, lines, lines.find('\r') != std::string::npos);
+        flush_writer(out);
+        EXPECT_EQ(page, expected);
+    }
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST(CollectToc, TakesTheLineAfterEachSeparatorOrTheOneAfterABlankOne) {
         open_memory_reader(reader, c.faq);
         std::string line;
         Subjects subjects;
-        collect_toc(reader, line, Settings{}, subjects);
+        collect_toc(reader, Settings{}, subjects);
         EXPECT_EQ(texts_of(subjects.toc), c.entries) << c.name;
         EXPECT_TRUE(reader.at_end) << c.name << ": reads to the end";
     }
@@ -89,7 +89,7 @@ TEST(CollectToc, HasNoCapacity) {
     open_memory_reader(reader, faq);
     std::string line;
     Subjects subjects;
-    collect_toc(reader, line, Settings{}, subjects);
+    collect_toc(reader, Settings{}, subjects);
     ASSERT_EQ(subjects.toc.entries.size(), 1500U);
     EXPECT_EQ(toc_entry(subjects.toc, 1499), "S1499");
 }
@@ -182,7 +182,7 @@ TEST(CollectToc, FindsTheAnchorsTheBodyWillWrite) {
         open_memory_reader(reader, faq);
         std::string line;
         Subjects subjects;
-        collect_toc(reader, line, digest_settings(), subjects);
+        collect_toc(reader, digest_settings(), subjects);
         EXPECT_EQ(texts_of(subjects.toc), c.entries) << c.name;
         EXPECT_EQ(subjects.anchored, c.anchored) << c.name;
         std::vector<std::optional<std::pair<std::size_t, std::size_t>>> matches;
@@ -234,7 +234,7 @@ TEST(CollectToc, FromHeadingsTakesEveryHeadingsSubject) {
         Subjects subjects;
         Settings settings = digest_settings();
         settings.toc_from_headings = true;
-        collect_toc(reader, line, settings, subjects);
+        collect_toc(reader, settings, subjects);
         EXPECT_EQ(texts_of(subjects.toc), c.entries) << c.name;
         EXPECT_TRUE(subjects.from_headings) << c.name;
         EXPECT_TRUE(subjects.anchored.empty()) << c.name << ": every slot is anchored";
@@ -247,7 +247,7 @@ TEST(CollectToc, FromHeadingsTakesEveryHeadingsSubject) {
     open_memory_reader(reader, faq);
     std::string line;
     Subjects subjects;
-    collect_toc(reader, line, without_digest, subjects);
+    collect_toc(reader, without_digest, subjects);
     EXPECT_TRUE(subjects.toc.entries.empty()) << "no headings without USE_DIGEST";
 }
 
@@ -287,7 +287,7 @@ TEST(CollectToc, PreambleEndsWherePreambleEndSays) {
         Settings settings = digest_settings();
         settings.toc_from_headings = true;
         settings.preamble_end = c.end;
-        collect_toc(reader, line, settings, subjects);
+        collect_toc(reader, settings, subjects);
         EXPECT_EQ(texts_of(subjects.toc), c.entries) << c.name;
     }
 }
@@ -307,7 +307,7 @@ TEST(CollectToc, AnchorsPastTheKeptHeadings) {
     open_memory_reader(reader, faq);
     std::string line;
     Subjects subjects;
-    collect_toc(reader, line, digest_settings(), subjects);
+    collect_toc(reader, digest_settings(), subjects);
     EXPECT_EQ(texts_of(subjects.toc), (Texts{"BETA", "ALPHA"}));
     EXPECT_EQ(subjects.anchored, (std::vector<bool>{true, true}));
     ASSERT_LT(subjects.heading_matches.size(), 5000U);

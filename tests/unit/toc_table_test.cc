@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "markup/rewrites.h"
 #include "text/line_tests.h"
 
 using namespace digweave;
@@ -149,63 +150,123 @@ TEST(AnchorName, AtLeastThreeDigits) {
     }
 }
 
-TEST(WriteTocLinkedLine, OneLinkAroundTheTextAsItStands) {
+// A preamble line as the page gets it: rewritten, then linked to the lowest entry that its
+// text names outside its links.
+std::string contents_line(const Texts& subjects, const std::string& line, bool mail, bool url,
+                          const StringPair* bullet, bool escape_text = false) {
+    TocTable toc = table_of(subjects);
+    Rewrites rewrites;
+    rewrites.bullet = bullet;
+    rewrites.mail = mail;
+    rewrites.url = url;
+    RewrittenLine rewritten;
+    rewrite_line(rewritten, line, rewrites, LinkHints{});
     std::string page;
     Writer out;
     open_string_writer(out, page);
-    LineOrigin origin;
-    write_toc_linked_line(out, "See 1.4) How do I install it? for details.", origin,
-                          TocMatch{3, 4, 25});
-    write_char(out, '|');
-    write_toc_linked_line(out, "Whole", origin, TocMatch{1000, 0, 5});
+    out.escape_text = escape_text;
+    std::optional<TocMatch> match = find_toc_entry_in_text(rewritten, toc);
+    std::string tag;
+    if (match) {
+        tag = "<A HREF=\"#";
+        append_anchor_name(tag, match->slot);
+        tag += "\">";
+        InnerLink link{match->offset, match->offset + match->length, tag};
+        write_rewritten_line(out, rewritten, &link);
+    } else {
+        write_rewritten_line(out, rewritten);
+    }
     flush_writer(out);
-    EXPECT_EQ(page,
-              "See <A HREF=\"#LNK003\">1.4) How do I install it?</A> for details.|"
-              "<A HREF=\"#LNK1000\">Whole</A>");
+    return page;
 }
 
-// With ESCAPE_TEXT each part of the line has the FAQ's "&", "<" and ">" written as entities,
-// also where the match begins or ends at one; the bytes the FAQ did not write stand as they
-// are. `kept` marks those with "1".
-TEST(WriteTocLinkedLine, EscapesTheFaqBytesOfEveryPart) {
+// The contents link lies in the FAQ's text: never in a mail or URL link, nor in a bullet's
+// replacement; the lowest entry found there wins, at its leftmost place there.
+TEST(FindTocEntryInText, OnlyTheFaqTextOutsideLinks) {
+    StringPair apart{"*", "<LI>"};
+    StringPair joined{"*", "FAQ@"};
     struct Case {
+        const char* name;
+        Texts subjects;
         std::string line;
-        std::string kept;
-        TocMatch match;
+        bool mail;
+        bool url;
+        const StringPair* bullet;
         std::string expected;
     };
     const Case cases[] = {
-        {"1) a < b", "00000000", {0, 3, 5}, "1) <A HREF=\"#LNK000\">a &lt; b</A>"},
-        {"<b> & c", "0000000", {1, 0, 3}, "<A HREF=\"#LNK001\">&lt;b&gt;</A> &amp; c"},
-        {"x<y>&", "00000", {2, 1, 3}, "x<A HREF=\"#LNK002\">&lt;y&gt;</A>&amp;"},
-        {"<LI>a&b", "1111000", {3, 4, 3}, "<LI><A HREF=\"#LNK003\">a&amp;b</A>"},
-        {"<LI>a&b", "1111000", {4, 2, 3}, "<L<A HREF=\"#LNK004\">I>a</A>&amp;b"},
-        {"&amp;&", "111110", {5, 0, 6}, "<A HREF=\"#LNK005\">&amp;&amp;</A>"},
+        {"no link",
+         {"1.4) HOW DO I INSTALL IT?"},
+         "See 1.4) How do I install it? for details.",
+         true,
+         true,
+         nullptr,
+         "See <A HREF=\"#LNK000\">1.4) How do I install it?</A> for details."},
+        {"a subject that is a URL",
+         {"HTTP://A.EXAMPLE/FAQ"},
+         "See http://a.example/faq",
+         true,
+         true,
+         nullptr,
+         "See <A HREF=\"http://a.example/faq\">http://a.example/faq</A>"},
+        {"a subject that is an address",
+         {"JOE@EXAMPLE.COM"},
+         "Write joe@example.com",
+         true,
+         true,
+         nullptr,
+         "Write <A HREF=\"mailto:joe@example.com\">joe@example.com</A>"},
+        {"the address without LINK_MAILTO is text",
+         {"JOE@EXAMPLE.COM"},
+         "Write joe@example.com",
+         false,
+         true,
+         nullptr,
+         "Write <A HREF=\"#LNK000\">joe@example.com</A>"},
+        {"inside a link and outside it",
+         {"FAQ"},
+         "http://x/faq and the faq",
+         true,
+         true,
+         nullptr,
+         "<A HREF=\"http://x/faq\">http://x/faq</A> and the <A HREF=\"#LNK000\">faq</A>"},
+        {"a lower slot only inside a link loses",
+         {"X/FAQ", "THE"},
+         "http://x/faq and the faq",
+         true,
+         true,
+         nullptr,
+         "<A HREF=\"http://x/faq\">http://x/faq</A> and <A HREF=\"#LNK001\">the</A> faq"},
+        {"the replacement apart is not looked in",
+         {"LI"},
+         "* item",
+         true,
+         true,
+         &apart,
+         "<LI> item"},
+        {"nor the replacement joined to the text",
+         {"FAQ"},
+         "*example.com faq",
+         true,
+         true,
+         &joined,
+         "<A HREF=\"mailto:FAQ@example.com\">FAQ@example.com</A> <A HREF=\"#LNK000\">faq</A>"},
+        {"an entry across a link's end is none",
+         {"COM AND"},
+         "joe@example.com and more",
+         true,
+         false,
+         nullptr,
+         "<A HREF=\"mailto:joe@example.com\">joe@example.com</A> and more"},
     };
     for (const Case& c : cases) {
-        for (bool escape_text : {false, true}) {
-            std::string page;
-            Writer out;
-            open_string_writer(out, page);
-            LineOrigin origin = make_line_origin(escape_text, true);
-            start_line_origin(origin, c.line);
-            for (std::size_t i = 0; i < c.kept.size(); ++i) {
-                origin.not_from_faq[i] = c.kept[i] == '1' ? '\1' : '\0';
-            }
-            write_toc_linked_line(out, c.line, origin, c.match);
-            flush_writer(out);
-            if (escape_text) {
-                EXPECT_EQ(page, c.expected) << c.line;
-            } else {
-                std::string unescaped = c.line;
-                unescaped.insert(c.match.offset + c.match.length, "</A>");
-                unescaped.insert(c.match.offset,
-                                 "<A HREF=\"#LNK00" + std::to_string(c.match.slot) + "\">");
-                EXPECT_EQ(page, unescaped) << c.line;
-            }
-            EXPECT_EQ(origin.markup_lines, 1U) << "the line counts once: " << c.line;
-        }
+        EXPECT_EQ(contents_line(c.subjects, c.line, c.mail, c.url, c.bullet), c.expected) << c.name;
     }
+}
+
+TEST(FindTocEntryInText, TheLinkedTextIsEscapedAsText) {
+    EXPECT_EQ(contents_line({"A < B"}, "1) a < b & c", false, false, nullptr, true),
+              "1) <A HREF=\"#LNK000\">a &lt; b</A> &amp; c");
 }
 
 }  // namespace

@@ -1,0 +1,631 @@
+#include "faq/line_walker.h"
+
+#include <algorithm>
+
+#include "faq/layout.h"
+#include "faq/preamble.h"
+#include "markup/bullet.h"
+#include "markup/rewrites.h"
+#include "text/line_tests.h"
+
+namespace digweave {
+
+namespace {
+
+void mark(LineStarts& starts, char c, unsigned char flag = MAY_BE_OTHER_KIND) {
+    starts.flags[static_cast<unsigned char>(c)] |= flag;
+}
+
+// Both letter cases of a letter; other bytes as they are.
+void mark_either_case(LineStarts& starts, char c, unsigned char flag = MAY_BE_OTHER_KIND) {
+    mark(starts, fold_upper(c), flag);
+    mark(starts, fold_lower(c), flag);
+}
+
+// A line that begins with the marker, after any white space, has its bullet replaced.
+void mark_bullet(LineStarts& starts, const OptionalText& marker) {
+    if (!marker) {
+        return;
+    }
+    if (marker->empty()) {
+        starts.every_line = true;
+        return;
+    }
+    for (std::size_t c = 0; c < starts.flags.size(); ++c) {
+        // An empty line holds no marker.
+        if (c != '\n' && is_white_space(static_cast<unsigned char>(c))) {
+            starts.flags[c] |= MAY_HOLD_BULLET;
+        }
+    }
+    mark_either_case(starts, marker->front(), MAY_HOLD_BULLET);
+}
+
+// A line that begins with the text (a rule's marker, the preamble's end line) is another kind.
+void mark_prefix(LineStarts& starts, std::string_view text) {
+    if (text.empty()) {
+        starts.every_line = true;
+    } else {
+        mark(starts, text.front());
+    }
+}
+
+void mark_marker(LineStarts& starts, const OptionalText& marker) {
+    if (marker) {
+        mark_prefix(starts, *marker);
+    }
+}
+
+}  // namespace
+
+LineStarts line_starts(RunState state, const Settings& settings, const WalkOptions& options) {
+    LineStarts starts;
+    for (std::size_t c = 0; c < starts.flags.size(); ++c) {
+        starts.flags[c] = options.watched[c] ? WATCHED : 0;
+    }
+    bool rewrites = options.rewrites;
+    switch (state) {
+        case RunState::Preamble:
+            mark_prefix(starts, preamble_end_text(settings));
+            mark_marker(starts, settings.pre_rule.first);
+            if (rewrites) {
+                mark_bullet(starts, settings.pre_bullet.first);
+            }
+            break;
+        case RunState::BodySubjectDue:
+        case RunState::BodyNoSubjectDue:
+            mark_either_case(starts, END_OF_DIGEST_PREFIX.front());
+            if (settings.use_digest) {
+                if (state == RunState::BodySubjectDue) {
+                    mark_either_case(starts, SUBJECT_LINE_PREFIX.front());
+                } else {
+                    mark(starts, SEPARATOR_PREFIX.front());
+                }
+            }
+            mark_marker(starts, settings.rule.first);
+            if (rewrites) {
+                mark_bullet(starts, settings.bullet.first);
+            }
+            break;
+        case RunState::AfterBody:
+            break;
+    }
+    return starts;
+}
+
+namespace {
+
+constexpr std::size_t index_of(RunState state) {
+    return static_cast<std::size_t>(state);
+}
+
+bool declared(const LineWalker& walker, Block block) {
+    const Settings& settings = *walker.settings;
+    switch (block) {
+        case Block::UsenetHeaders:
+            return settings.usenet_headers != SectionMode::NotPresent;
+        case Block::AnswerHeaders:
+            return settings.answer_headers != SectionMode::NotPresent;
+        case Block::Preamble:
+            return settings.preamble != SectionMode::NotPresent;
+        case Block::Body:
+            return true;
+        case Block::AfterBody:
+            return walker.options.after_body;
+    }
+    return false;
+}
+
+void queue(LineWalker& walker, LineKind kind, Block block) {
+    walker.queued[walker.queued_count] = kind;
+    walker.queued_block[walker.queued_count] = block;
+    ++walker.queued_count;
+}
+
+// Goes to the first declared block from `block` on; a block of the page starts with an event.
+void enter(LineWalker& walker, Block block) {
+    for (auto b = static_cast<int>(block); b <= static_cast<int>(Block::AfterBody); ++b) {
+        auto next = static_cast<Block>(b);
+        if (declared(walker, next)) {
+            walker.at = next;
+            if (next != Block::AfterBody) {
+                queue(walker, LineKind::BlockStart, next);
+            }
+            return;
+        }
+    }
+    walker.done = true;
+}
+
+void leave(LineWalker& walker) {
+    queue(walker, LineKind::BlockEnd, walker.at);
+    enter(walker, static_cast<Block>(static_cast<int>(walker.at) + 1));
+}
+
+// The body ends: at the end of the FAQ, or at the held "End Of " line, which is the trailer.
+void end_body(LineWalker& walker, bool trailer) {
+    queue(walker, LineKind::BlockEnd, Block::Body);
+    if (trailer) {
+        queue(walker, LineKind::Trailer, Block::Body);
+    }
+    walker.holding = false;
+    // The trailer comes before whatever follows the body.
+    walker.at = Block::AfterBody;
+    if (!walker.options.after_body) {
+        walker.done = true;
+    }
+}
+
+// The next line, its line end cut: where it lies whole in the read buffer, or read into
+// walker.line. False at the end of the FAQ.
+bool take_line(LineWalker& walker, std::string_view& text) {
+    LineReader& faq = *walker.faq;
+    if (std::size_t length = peek_line_text(faq, text); length != 0) {
+        skip_bytes(faq, length);
+    } else if (read_line(faq, walker.line)) {
+        strip_newline(walker.line);
+        text = walker.line;
+    } else {
+        return false;
+    }
+    walker.line_number = ++walker.taken;
+    return true;
+}
+
+void find_next(BufferSearch& search, const LineReader& reader, const char* from) {
+    const char* end = reader.buffer.get() + reader.end;
+    search.fills = reader.fills;
+    search.next = end;
+    for (;;) {
+        const void* found =
+            std::memchr(from, search.text.front(), static_cast<std::size_t>(end - from));
+        if (found == nullptr) {
+            return;
+        }
+        const char* at = static_cast<const char*>(found);
+        auto rest = static_cast<std::size_t>(end - at);
+        // Cut off by the buffer's end, it may still be one: the line there is not whole, and
+        // so never looked at in the buffer, anyway.
+        if (rest < search.text.size() ||
+            std::memcmp(at, search.text.data(), search.text.size()) == 0) {
+            search.next = at;
+            return;
+        }
+        from = at + 1;
+    }
+}
+
+// Where `search.text` next occurs at or after `from`, a place in the read buffer.
+const char* next_from(BufferSearch& search, const LineReader& reader, const char* from) {
+    if (search.fills != reader.fills || search.next < from) {
+        find_next(search, reader, from);
+    }
+    return search.next;
+}
+
+bool in_buffer(const LineReader& reader, std::string_view text) {
+    const char* buffer = reader.buffer.get();
+    return text.data() >= buffer && text.data() <= buffer + reader.end;
+}
+
+// True when `text`, a line that lies in the read buffer, holds `search.text`.
+bool holds(BufferSearch& search, const LineReader& reader, std::string_view text) {
+    return next_from(search, reader, text.data()) < text.data() + text.size();
+}
+
+bool rewrites(const LineWalker& walker) {
+    return walker.options.rewrites;
+}
+
+// What a line handed out on its own holds for the linkers, where the buffer's searches tell.
+void note_traits(LineWalker& walker, std::string_view text) {
+    const LineReader& faq = *walker.faq;
+    if (walker.traits.known || !rewrites(walker) || !in_buffer(faq, text)) {
+        return;
+    }
+    const Settings& settings = *walker.settings;
+    walker.traits.known = true;
+    walker.traits.at_sign = settings.link_mailto && holds(walker.at_sign, faq, text);
+    walker.traits.url_separator = settings.link_url && holds(walker.url_separator, faq, text);
+}
+
+// The first byte that ends a run: the next one that a rewrite looks for.
+const char* run_stop(LineWalker& walker) {
+    const LineReader& faq = *walker.faq;
+    const char* from = faq.buffer.get() + faq.begin;
+    const char* stop = faq.buffer.get() + faq.end;
+    if (!rewrites(walker)) {
+        return stop;
+    }
+    const Settings& settings = *walker.settings;
+    if (settings.link_mailto) {
+        stop = std::min(stop, next_from(walker.at_sign, faq, from));
+    }
+    if (settings.link_url) {
+        stop = std::min(stop, next_from(walker.url_separator, faq, from));
+    }
+    walker.traits_known = true;
+    if (walker.options.count_markup) {
+        for (BufferSearch& search : walker.markup) {
+            stop = std::min(stop, next_from(search, faq, from));
+        }
+    }
+    return stop;
+}
+
+const StringPair& bullet_of(const LineWalker& walker) {
+    return walker.at == Block::Preamble ? walker.settings->pre_bullet : walker.settings->bullet;
+}
+
+bool has_bullet(const LineWalker& walker, std::string_view text) {
+    const StringPair& bullet = bullet_of(walker);
+    return rewrites(walker) && bullet.first && bullet_applies(text, *bullet.first);
+}
+
+RunState run_state(const LineWalker& walker) {
+    switch (walker.at) {
+        case Block::Preamble:
+            return RunState::Preamble;
+        case Block::AfterBody:
+            return RunState::AfterBody;
+        default:
+            return walker.body.subject_due ? RunState::BodySubjectDue : RunState::BodyNoSubjectDue;
+    }
+}
+
+const LineStarts& starts_now(const LineWalker& walker) {
+    return walker.starts[index_of(run_state(walker))];
+}
+
+// The body line `text` is, where the walker stands; a line whose first byte no other kind
+// begins with is an ordinary one.
+BodyLine classify(LineWalker& walker, std::string_view text) {
+    const LineStarts& starts = starts_now(walker);
+    if (!awaits_next_line(walker.body) && !starts.every_line &&
+        (text.empty() ||
+         (starts.flags[static_cast<unsigned char>(text.front())] & MAY_BE_OTHER_KIND) == 0)) {
+        return BodyLine::Ordinary;
+    }
+    return classify_body_line(walker.body, text, *walker.settings);
+}
+
+// Whether runs are taken now: only where no line is awaited, and never while a held or a
+// classified line is due.
+bool runs_now(const LineWalker& walker) {
+    if (walker.want_next_line || !walker.runs[index_of(run_state(walker))]) {
+        return false;
+    }
+    return walker.at != Block::Body ||
+           (!awaits_next_line(walker.body) && !walker.holding && !walker.pending);
+}
+
+// Whether a line whose first byte has flags joins the run; a body line that stops it may have
+// been classified on the way, which changes the state.
+enum class Joins { Yes, No, NoClassified };
+
+Joins joins_run(LineWalker& walker, std::string_view text, unsigned char flags, BodyLine& kind) {
+    if ((flags & WATCHED) != 0) {
+        return Joins::No;
+    }
+    bool bullet = (flags & MAY_HOLD_BULLET) != 0 && has_bullet(walker, text);
+    bool other = (flags & MAY_BE_OTHER_KIND) != 0;
+    if (walker.at == Block::Body) {
+        kind = other ? classify_body_line(walker.body, text, *walker.settings) : BodyLine::Ordinary;
+        return kind == BodyLine::Ordinary && !bullet ? Joins::Yes : Joins::NoClassified;
+    }
+    if (walker.at == Block::Preamble) {
+        bool stops = bullet || (other && (is_preamble_end_line(text, *walker.settings) ||
+                                          is_rule_line(text, walker.settings->pre_rule)));
+        return stops ? Joins::No : Joins::Yes;
+    }
+    return Joins::No;
+}
+
+// How the next line was taken.
+enum class Taken { Line, RunOnly, EndOfFaq };
+
+// The line that ends a run, at `next` up to `newline`, taken with the run before it.
+Taken take_after_run(LineWalker& walker, const char* start, const char* next, const char* newline,
+                     std::size_t lines, bool crlf, std::string_view& text) {
+    LineReader& faq = *walker.faq;
+    const char* buffer = faq.buffer.get();
+    // The searches that ended the run tell what the line holds.
+    if (walker.traits_known) {
+        const Settings& settings = *walker.settings;
+        walker.traits.known = true;
+        walker.traits.at_sign = settings.link_mailto && walker.at_sign.next < newline;
+        walker.traits.url_separator = settings.link_url && walker.url_separator.next < newline;
+    }
+    bool cr = newline > next && newline[-1] == '\r';
+    text = std::string_view(next, static_cast<std::size_t>(newline - cr - next));
+    faq.begin = static_cast<std::size_t>(newline + 1 - buffer);
+    walker.run = std::string_view(start, static_cast<std::size_t>(next - start));
+    walker.run_lines = lines;
+    walker.run_crlf = crlf;
+    walker.taken += lines;
+    walker.line_number = ++walker.taken;
+    return Taken::Line;
+}
+
+// The run of lines that lie whole in the read buffer from its next unread byte on and can join
+// it, then the line after them where that lies whole there too. A body line that the run had
+// to classify is handed out as it was classified (`walker.classified`, `kind`).
+Taken take_run_and_line(LineWalker& walker, std::string_view& text, BodyLine& kind) {
+    LineReader& faq = *walker.faq;
+    walker.traits_known = false;
+    const std::array<unsigned char, 256>& flags = starts_now(walker).flags;
+    const char* buffer = faq.buffer.get();
+    const char* start = buffer + faq.begin;
+    const char* next = start;
+    const char* end = buffer + faq.end;
+    const char* stop = run_stop(walker);
+    bool crlf = false;
+    std::size_t lines = 0;
+    while (next < end) {
+        unsigned char first = flags[static_cast<unsigned char>(*next)];
+        const void* found = std::memchr(next, '\n', static_cast<std::size_t>(end - next));
+        if (found == nullptr) {
+            break;
+        }
+        const char* newline = static_cast<const char*>(found);
+        if (newline >= stop) {
+            return take_after_run(walker, start, next, newline, lines, crlf, text);
+        }
+        bool cr = newline > next && newline[-1] == '\r';
+        if (first != 0) {
+            std::string_view line(next, static_cast<std::size_t>(newline - cr - next));
+            Joins joins = joins_run(walker, line, first, kind);
+            if (joins != Joins::Yes) {
+                walker.classified = joins == Joins::NoClassified;
+                return take_after_run(walker, start, next, newline, lines, crlf, text);
+            }
+        }
+        crlf = crlf || cr;
+        next = newline + 1;
+        ++lines;
+    }
+    faq.begin = static_cast<std::size_t>(next - buffer);
+    walker.run = std::string_view(start, static_cast<std::size_t>(next - start));
+    walker.run_lines = lines;
+    walker.run_crlf = crlf;
+    walker.taken += lines;
+    walker.line_number = walker.taken;
+    if (lines > 0) {
+        // Handed out before the buffer is read again.
+        return Taken::RunOnly;
+    }
+    return take_line(walker, text) ? Taken::Line : Taken::EndOfFaq;
+}
+
+// The next line of a block that has runs, with the run before it where runs are taken now.
+Taken take_next(LineWalker& walker, std::string_view& text, BodyLine& kind) {
+    walker.classified = false;
+    if (runs_now(walker)) {
+        return take_run_and_line(walker, text, kind);
+    }
+    return take_line(walker, text) ? Taken::Line : Taken::EndOfFaq;
+}
+
+LineKind body_kind(BodyLine kind) {
+    switch (kind) {
+        case BodyLine::Rule:
+            return LineKind::Rule;
+        case BodyLine::Subject:
+            return LineKind::Subject;
+        case BodyLine::Separator:
+            return LineKind::Separator;
+        case BodyLine::Dropped:
+            return LineKind::Dropped;
+        default:
+            return LineKind::Body;
+    }
+}
+
+// The next body line or event; false when the pass must go round again (a held line, an
+// event queued).
+bool next_body(LineWalker& walker, LineKind& out) {
+    std::string_view text;
+    BodyLine kind = BodyLine::Ordinary;
+    if (walker.pending) {
+        walker.pending = false;
+        text = walker.pending_text;
+        kind = walker.pending_kind;
+        walker.line_number = walker.pending_number;
+    } else {
+        Taken taken = take_next(walker, text, kind);
+        if (taken == Taken::RunOnly) {
+            out = LineKind::Run;
+            return true;
+        }
+        if (taken == Taken::EndOfFaq) {
+            end_body(walker, walker.holding);
+            return false;
+        }
+        if (!walker.classified) {
+            kind = classify(walker, text);
+        }
+        if (walker.holding) {
+            walker.holding = false;
+            if (kind == BodyLine::EndOfDigest) {
+                end_body(walker, true);
+                return false;
+            }
+            // The "End Of " line held back was an ordinary line after all; this line comes
+            // next.
+            walker.pending = true;
+            walker.pending_text = text;
+            walker.pending_kind = kind;
+            walker.pending_number = walker.line_number;
+            walker.text = walker.held;
+            walker.line_number = walker.held_number;
+            out = LineKind::Body;
+            return true;
+        }
+    }
+    if (kind == BodyLine::EndOfCandidate) {
+        walker.held.assign(text);
+        walker.held_number = walker.line_number;
+        walker.holding = true;
+        // A run before it is handed out now, since the held line's view is a copy.
+        if (walker.run_lines > 0) {
+            out = LineKind::Run;
+            return true;
+        }
+        return false;
+    }
+    walker.text = text;
+    out = body_kind(kind);
+    if (out == LineKind::Body) {
+        note_traits(walker, text);
+    }
+    return true;
+}
+
+bool next_preamble(LineWalker& walker, LineKind& out) {
+    std::string_view text;
+    BodyLine unused = BodyLine::Ordinary;
+    Taken taken = take_next(walker, text, unused);
+    if (taken == Taken::RunOnly) {
+        out = LineKind::Run;
+        return true;
+    }
+    if (taken == Taken::EndOfFaq) {
+        leave(walker);
+        return false;
+    }
+    walker.text = text;
+    if (is_preamble_end_line(text, *walker.settings)) {
+        leave(walker);
+        out = LineKind::PreambleEnd;
+    } else if (is_rule_line(text, walker.settings->pre_rule)) {
+        out = LineKind::Rule;
+    } else {
+        note_traits(walker, text);
+        out = LineKind::Preamble;
+    }
+    return true;
+}
+
+bool next_after_body(LineWalker& walker, LineKind& out) {
+    std::string_view text;
+    BodyLine unused = BodyLine::Ordinary;
+    Taken taken = take_next(walker, text, unused);
+    if (taken == Taken::RunOnly) {
+        out = LineKind::Run;
+        return true;
+    }
+    if (taken == Taken::EndOfFaq) {
+        walker.done = true;
+        return false;
+    }
+    walker.text = text;
+    out = LineKind::AfterBody;
+    return true;
+}
+
+bool next_header(LineWalker& walker, LineKind& out) {
+    std::string_view text;
+    if (!take_line(walker, text)) {
+        leave(walker);
+        return false;
+    }
+    walker.text = text;
+    if (!has_colon(text)) {
+        leave(walker);
+        out = LineKind::HeaderEnd;
+    } else {
+        out = LineKind::Header;
+    }
+    return true;
+}
+
+// Events, the start, the end and raw lines: what the blocks' lines need no look at.
+bool next_other(LineWalker& walker, LineKind& out) {
+    if (walker.queued_next < walker.queued_count) {
+        std::size_t i = walker.queued_next++;
+        walker.block = walker.queued_block[i];
+        if (walker.queued[i] == LineKind::Trailer) {
+            walker.text = walker.held;
+            walker.line_number = walker.held_number;
+        }
+        out = walker.queued[i];
+        if (walker.queued_next == walker.queued_count) {
+            walker.queued_count = 0;
+            walker.queued_next = 0;
+        }
+        return true;
+    }
+    if (walker.done) {
+        out = LineKind::End;
+        return true;
+    }
+    if (walker.options.raw) {
+        std::string_view text;
+        if (!take_line(walker, text)) {
+            walker.done = true;
+            out = LineKind::End;
+            return true;
+        }
+        walker.text = text;
+        out = LineKind::Raw;
+        return true;
+    }
+    walker.started = true;
+    enter(walker, Block::UsenetHeaders);
+    return false;
+}
+
+}  // namespace
+
+void open_walker(LineWalker& walker, LineReader& faq, const Settings& settings,
+                 const WalkOptions& options) {
+    walker = LineWalker{};
+    walker.faq = &faq;
+    walker.settings = &settings;
+    walker.options = options;
+    for (RunState state : {RunState::Preamble, RunState::BodySubjectDue, RunState::BodyNoSubjectDue,
+                           RunState::AfterBody}) {
+        const LineStarts& starts = walker.starts[index_of(state)] =
+            line_starts(state, settings, options);
+        walker.runs[index_of(state)] = options.runs && !starts.every_line &&
+                                       (state != RunState::Preamble || options.preamble_runs);
+    }
+}
+
+LineKind next_line(LineWalker& walker) {
+    walker.traits.known = false;
+    walker.run_lines = 0;
+    LineKind out = LineKind::End;
+    for (;;) {
+        // Most calls find a block's line to hand out, and nothing else due.
+        bool settled = walker.started && !walker.done && !walker.options.raw &&
+                       walker.queued_next == walker.queued_count;
+        if (!settled) {
+            if (next_other(walker, out)) {
+                return out;
+            }
+            continue;
+        }
+        walker.block = walker.at;
+        bool handed = false;
+        switch (walker.at) {
+            case Block::Body:
+                handed = next_body(walker, out);
+                break;
+            case Block::Preamble:
+                handed = next_preamble(walker, out);
+                break;
+            case Block::UsenetHeaders:
+            case Block::AnswerHeaders:
+                handed = next_header(walker, out);
+                break;
+            case Block::AfterBody:
+                handed = next_after_body(walker, out);
+                break;
+        }
+        if (handed) {
+            return out;
+        }
+    }
+}
+
+}  // namespace digweave

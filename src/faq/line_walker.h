@@ -1,0 +1,154 @@
+// The line walker: the one reader of a FAQ's lines, for every pass over it. It follows the
+// FAQ's blocks as the configuration declares them and says what each line is; lines that no
+// rewrite changes it hands out in runs, as they lie in the read buffer.
+//
+//   block             a line is                  when
+//   header blocks     Header                     it holds a ":"
+//                     HeaderEnd                  it holds none: it ends the block, consumed
+//   preamble          PreambleEnd                it begins with the end line's text, consumed
+//                     Rule                       it begins with pre_rule's marker
+//                     Preamble                   else
+//   body              Rule, Subject, Separator,  as classify_body_line says (body_state.h)
+//                     Dropped, Body
+//                     Trailer                    the "End Of " line that ends the digest, after
+//                                                the body's BlockEnd; its stars are consumed
+//   after the body    AfterBody                  for a pass that reads on (the contents pre-pass)
+//
+// Each declared block begins with BlockStart and ends with BlockEnd (`walker.block` says
+// which), even when it holds no line, so that a pass writes its wrapper lines there. A line
+// may come after a run (walker.run): lines in a row that need no rewrite (ordinary, nothing a
+// rewrite looks for), as they lie in the read buffer, line ends included; the pass takes the
+// run first.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "config/settings.h"
+#include "faq/body_state.h"
+#include "io/line_reader.h"
+
+namespace digweave {
+
+enum class Block { UsenetHeaders, AnswerHeaders, Preamble, Body, AfterBody };
+
+enum class LineKind {
+    BlockStart,
+    BlockEnd,
+    // Only a run (see walker.run): the buffer must be read again before the next line.
+    Run,
+    Header,
+    HeaderEnd,
+    Preamble,
+    PreambleEnd,
+    Rule,
+    Body,
+    Subject,
+    Separator,
+    Dropped,
+    Trailer,
+    AfterBody,
+    Raw,  // any line, in raw mode
+    End,  // no line is left
+};
+
+// What a pass wants of the walker.
+struct WalkOptions {
+    bool raw = false;         // every line as Raw, no block (the survey)
+    bool after_body = false;  // read on after the digest's end (the contents pre-pass)
+    bool rewrites = true;     // the pass rewrites lines: runs stop where a rewrite would act
+    bool runs = true;         // false: every line on its own
+    bool preamble_runs = true;
+    // Lines that begin with one of these are handed out on their own (the collector's hyphens).
+    std::array<bool, 256> watched{};
+    // A line with "&", "<" or ">" is handed out on its own, so that each is counted.
+    bool count_markup = false;
+};
+
+// What a line handed out on its own holds that the rewrites look for, where the walker knew it
+// from its searches of the read buffer.
+struct LineTraits {
+    bool known = false;
+    bool at_sign = false;        // with LINK_MAILTO
+    bool url_separator = false;  // "://", with LINK_URL
+};
+
+// Where the next occurrence of a text stands in what is left of the read buffer: searched once
+// per buffer, so that most lines are told by one comparison.
+struct BufferSearch {
+    std::string_view text;       // not empty, and without "\n"
+    const char* next = nullptr;  // the occurrence, or the buffer's end
+    std::size_t fills = SIZE_MAX;
+};
+
+// What a line that begins with a byte may be, in one state, by bit: another kind than the run's
+// (or one that changes the state), a bullet, a line the pass watches. A line whose first byte
+// has none of them can join a run without a look at the rest of it.
+constexpr unsigned char MAY_BE_OTHER_KIND = 1;
+constexpr unsigned char MAY_HOLD_BULLET = 2;
+constexpr unsigned char WATCHED = 4;
+
+struct LineStarts {
+    std::array<unsigned char, 256> flags{};
+    bool every_line = false;  // an empty marker: any line may be other
+};
+
+enum class RunState { Preamble, BodySubjectDue, BodyNoSubjectDue, AfterBody };
+constexpr std::size_t RUN_STATES = 4;
+
+LineStarts line_starts(RunState state, const Settings& settings, const WalkOptions& options);
+
+struct LineWalker {
+    LineReader* faq = nullptr;
+    const Settings* settings = nullptr;
+    WalkOptions options;
+    std::array<LineStarts, RUN_STATES> starts{};
+    std::array<bool, RUN_STATES> runs{};  // whether lines join runs in each state
+    // Where it stands.
+    Block at = Block::UsenetHeaders;
+    bool started = false;
+    bool done = false;
+    BodyState body;
+    // An "End Of " line, held until the next line says whether it ends the digest.
+    std::string held;
+    std::size_t held_number = 0;
+    bool holding = false;
+    bool classified = false;    // the line in hand was classified while its run was taken
+    bool traits_known = false;  // the run's searches tell what the line after it holds
+    // A body line classified but not handed out yet: the held line went first.
+    bool pending = false;
+    std::string_view pending_text;
+    BodyLine pending_kind = BodyLine::Ordinary;
+    std::size_t pending_number = 0;
+    // Events due before the next line: at most two (a block's end, then the trailer or the next
+    // block's start).
+    std::array<LineKind, 2> queued{};
+    std::array<Block, 2> queued_block{};
+    std::size_t queued_count = 0;
+    std::size_t queued_next = 0;
+    std::string line;  // a line that did not lie whole in the read buffer
+    BufferSearch at_sign{"@"};
+    BufferSearch url_separator{"://"};
+    std::array<BufferSearch, 3> markup{BufferSearch{"&"}, BufferSearch{"<"}, BufferSearch{">"}};
+    // Set by the pass: the next line is handed out on its own, whatever it is.
+    bool want_next_line = false;
+    std::size_t taken = 0;  // the lines read so far
+    // What the last call handed out, of which block.
+    Block block = Block::UsenetHeaders;
+    std::string_view run;  // lines before the line, valid until the next call
+    std::size_t run_lines = 0;
+    bool run_crlf = false;  // some of them end in CR LF, which the page writes "\n"
+    std::string_view text;  // the line, its line end cut; valid until the next call
+    LineTraits traits;
+    std::size_t line_number = 0;  // of the last line handed out (a Run's last)
+};
+
+void open_walker(LineWalker& walker, LineReader& faq, const Settings& settings,
+                 const WalkOptions& options);
+
+LineKind next_line(LineWalker& walker);
+
+}  // namespace digweave

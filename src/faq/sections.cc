@@ -1,0 +1,138 @@
+#include "faq/sections.h"
+
+#include <string>
+
+#include "faq/digest_body.h"
+#include "faq/header_blocks.h"
+#include "faq/line_walker.h"
+#include "faq/preamble.h"
+
+namespace digweave {
+
+namespace {
+
+// The wrapper lines of a block that the page shows.
+const StringPair* block_html(const Settings& settings, Block block) {
+    switch (block) {
+        case Block::UsenetHeaders:
+        case Block::AnswerHeaders:
+            return header_block_mode(settings, block) == SectionMode::Include
+                       ? &header_block_html(settings, block)
+                       : nullptr;
+        case Block::Preamble:
+            return settings.preamble == SectionMode::Include ? &settings.preamble_html : nullptr;
+        case Block::Body:
+            return &settings.body_html;
+        case Block::AfterBody:
+            break;
+    }
+    return nullptr;
+}
+
+bool shows(const Settings& settings, Block block) {
+    return block_html(settings, block) != nullptr;
+}
+
+}  // namespace
+
+void write_sections(LineReader& faq, Writer& out, const Settings& settings,
+                    const Subjects& subjects, SectionStats& stats) {
+    WalkOptions options;
+    options.preamble_runs = !settings.link_toc;
+    options.count_markup = out.count_markup;
+    LineWalker walker;
+    open_walker(walker, faq, settings, options);
+    Rewrites body = body_rewrites(settings);
+    RewrittenLine rewritten;
+    std::string tag;
+    Headings headings;
+    for (;;) {
+        LineKind kind = next_line(walker);
+        Block block = walker.block;
+        std::string_view text = walker.text;
+        if (walker.run_lines > 0) {
+            if (block == Block::Preamble) {
+                stats.preamble_lines += walker.run_lines;
+            } else {
+                stats.body_lines += walker.run_lines;
+            }
+            if (shows(settings, block)) {
+                write_text_lines(out, walker.run, walker.run_crlf);
+            }
+        }
+        switch (kind) {
+            case LineKind::BlockStart:
+                if (const StringPair* html = block_html(settings, block)) {
+                    write_markup_line_if_set(out, html->first);
+                }
+                break;
+            case LineKind::BlockEnd:
+                if (const StringPair* html = block_html(settings, block)) {
+                    write_markup_line_if_set(out, html->second);
+                }
+                break;
+            case LineKind::Header:
+                ++header_block_stats(stats, block).lines;
+                if (shows(settings, block)) {
+                    write_header_line(out, text, block, settings, rewritten);
+                }
+                break;
+            case LineKind::HeaderEnd:
+                if (!text.empty()) {
+                    header_block_stats(stats, block).ended_by = std::string(text);
+                }
+                break;
+            case LineKind::Run:
+                break;
+            case LineKind::Preamble:
+                ++stats.preamble_lines;
+                if (shows(settings, block)) {
+                    write_preamble_line(out, text, walker.traits, settings, subjects, rewritten,
+                                        tag, stats);
+                }
+                break;
+            case LineKind::PreambleEnd:
+                stats.preamble_end_found = true;
+                break;
+            case LineKind::Rule:
+                if (block == Block::Preamble) {
+                    ++stats.preamble_lines;
+                    if (shows(settings, block)) {
+                        write_rule_replacement(out, settings.pre_rule);
+                    }
+                } else {
+                    ++stats.body_lines;
+                    write_rule_replacement(out, settings.rule);
+                }
+                break;
+            case LineKind::Body:
+                ++stats.body_lines;
+                write_body_line(out, text, walker.traits, body, rewritten);
+                break;
+            case LineKind::Subject:
+                ++stats.body_lines;
+                write_subject_heading(out, text, settings, subjects, headings, stats);
+                break;
+            case LineKind::Separator:
+                ++stats.body_lines;
+                ++stats.separators;
+                write_icon_line(out, settings);
+                break;
+            case LineKind::Dropped:
+                ++stats.body_lines;
+                break;
+            case LineKind::Trailer:
+                stats.end_of_digest_found = true;
+                write_trailer(out, text, settings);
+                break;
+            case LineKind::AfterBody:
+            case LineKind::Raw:
+                break;
+            case LineKind::End:
+                stats.markup_lines += out.markup_lines;
+                return;
+        }
+    }
+}
+
+}  // namespace digweave
