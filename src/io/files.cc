@@ -108,6 +108,7 @@ InputOpened open_faq_input(const std::string& name, bool reading_standard_input,
     if (::lseek(named.fd, 0, SEEK_CUR) == 0) {
         close_file(file);
         file.fd = named.fd;
+        // cppcheck-suppress unreadVariable ; the destructor reads -1 and leaves `file` open
         named.fd = -1;
         return InputOpened::Done;
     }
@@ -118,6 +119,7 @@ InputOpened open_faq_input(const std::string& name, bool reading_standard_input,
     }
     close_file(file);
     file.fd = copy.fd;
+    // cppcheck-suppress unreadVariable ; the destructor reads -1 and leaves `file` open
     copy.fd = -1;
     return InputOpened::Done;
 }
