@@ -1,18 +1,48 @@
-// Preloaded by the fault tests: open() with O_TMPFILE fails as on a file system without
-// unnamed files, so that the program takes its named temporary file instead.
+// Preloaded by the fault tests: open() and openat() with O_TMPFILE fail as on a file system
+// without unnamed files, so that the program takes its named temporary files instead. With
+// NO_TMPFILE_SIGNAL set to a signal number, that signal is raised right after each named
+// temporary file is made (an exclusive create, or mkostemp), as if it came in the moment before
+// the program removes the file or tells its signal handler of it.
 #include <dlfcn.h>
 #include <fcntl.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdarg>
+#include <cstdlib>
 
 namespace {
 
 using OpenFunction = int (*)(const char*, int, ...);
+using OpenAtFunction = int (*)(int, const char*, int, ...);
+using MkostempFunction = int (*)(char*, int);
 
-int open_without_tmpfile(const char* symbol, const char* path, int flags, mode_t mode) {
+bool wants_unnamed_file(int flags) {
     if ((flags & O_TMPFILE) == O_TMPFILE) {
         errno = EOPNOTSUPP;
+        return true;
+    }
+    return false;
+}
+
+void signal_after_creating(int fd) {
+    const char* number = std::getenv("NO_TMPFILE_SIGNAL");
+    if (fd >= 0 && number != nullptr && *number != '\0') {
+        int saved = errno;
+        std::raise(std::atoi(number));
+        errno = saved;
+    }
+}
+
+int after_open(int fd, int flags) {
+    if ((flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL)) {
+        signal_after_creating(fd);
+    }
+    return fd;
+}
+
+int open_without_tmpfile(const char* symbol, const char* path, int flags, mode_t mode) {
+    if (wants_unnamed_file(flags)) {
         return -1;
     }
     auto real_open = reinterpret_cast<OpenFunction>(dlsym(RTLD_NEXT, symbol));
@@ -20,7 +50,20 @@ int open_without_tmpfile(const char* symbol, const char* path, int flags, mode_t
         errno = ENOSYS;
         return -1;
     }
-    return real_open(path, flags, mode);
+    return after_open(real_open(path, flags, mode), flags);
+}
+
+int openat_without_tmpfile(const char* symbol, int folder, const char* path, int flags,
+                           mode_t mode) {
+    if (wants_unnamed_file(flags)) {
+        return -1;
+    }
+    auto real_openat = reinterpret_cast<OpenAtFunction>(dlsym(RTLD_NEXT, symbol));
+    if (real_openat == nullptr) {
+        errno = ENOSYS;
+        return -1;
+    }
+    return after_open(real_openat(folder, path, flags, mode), flags);
 }
 
 mode_t mode_argument(int flags, va_list& arguments) {
@@ -44,4 +87,31 @@ extern "C" int open64(const char* path, int flags, ...) {
     mode_t mode = mode_argument(flags, arguments);
     va_end(arguments);
     return open_without_tmpfile("open64", path, flags, mode);
+}
+
+extern "C" int openat(int folder, const char* path, int flags, ...) {
+    va_list arguments;
+    va_start(arguments, flags);
+    mode_t mode = mode_argument(flags, arguments);
+    va_end(arguments);
+    return openat_without_tmpfile("openat", folder, path, flags, mode);
+}
+
+extern "C" int openat64(int folder, const char* path, int flags, ...) {
+    va_list arguments;
+    va_start(arguments, flags);
+    mode_t mode = mode_argument(flags, arguments);
+    va_end(arguments);
+    return openat_without_tmpfile("openat64", folder, path, flags, mode);
+}
+
+extern "C" int mkostemp(char* name, int flags) {
+    auto real_mkostemp = reinterpret_cast<MkostempFunction>(dlsym(RTLD_NEXT, "mkostemp"));
+    if (real_mkostemp == nullptr) {
+        errno = ENOSYS;
+        return -1;
+    }
+    int fd = real_mkostemp(name, flags);
+    signal_after_creating(fd);
+    return fd;
 }
