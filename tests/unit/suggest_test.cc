@@ -29,7 +29,10 @@ std::string numbered_lines(std::size_t count, const std::string& line,
                            const std::string& after = "") {
     std::string text;
     for (std::size_t i = 0; i < count; ++i) {
-        text += line + std::to_string(i) + after + "\n";
+        text += line;
+        text += std::to_string(i);
+        text += after;
+        text += "\n";
     }
     return text;
 }
@@ -105,23 +108,24 @@ struct HeaderCase {
     const char* what;
     std::string faq;
     std::size_t usenet_lines;
-    bool usenet_too_long;
     std::size_t answer_lines;
-    bool answer_too_long;
     std::size_t region_start;
+    bool usenet_too_long;
+    bool answer_too_long;
 };
 
 TEST(Survey, AHeaderBlockPastItsBoundIsText) {
     const std::size_t most = HEADER_BLOCK_BOUNDS.lines;
     const std::string long_line = "X-Long: " + std::string(HEADER_BLOCK_BOUNDS.bytes, 'a') + "\n";
+    // usenet lines, answer lines, the region's first line, which block was too long
     const HeaderCase cases[] = {
-        {"as many lines as the bound", numbered_lines(most, "H: ") + "\nText.\n", most, false, 0,
-         false, most + 2},
-        {"one line more", numbered_lines(most + 1, "H: ") + "\nText.\n", 0, true, 0, false, 1},
-        {"a line of more bytes than the bound", long_line + "\nText.\n", 0, true, 0, false, 1},
+        {"as many lines as the bound", numbered_lines(most, "H: ") + "\nText.\n", most, 0, most + 2,
+         false, false},
+        {"one line more", numbered_lines(most + 1, "H: ") + "\nText.\n", 0, 0, 1, true, false},
+        {"a line of more bytes than the bound", long_line + "\nText.\n", 0, 0, 1, true, false},
         {"the second block past it",
-         "From: a\nSubject: b\n\n" + numbered_lines(most + 1, "H: ") + "\nText.\n", 2, false, 0,
-         true, 4},
+         "From: a\nSubject: b\n\n" + numbered_lines(most + 1, "H: ") + "\nText.\n", 2, 0, 4, false,
+         true},
     };
     for (const HeaderCase& c : cases) {
         FaqSurvey survey = surveyed(c.faq);
