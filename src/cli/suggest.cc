@@ -1,7 +1,6 @@
 #include "cli/suggest.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "cli/report.h"
 #include "toc/toc_table.h"
@@ -53,7 +52,7 @@ void keyword(Suggestion& out, std::string_view name) {
     out.text += "\n";
 }
 
-// A value line of the program's own.
+// A value line as it stands: the program's own, or one already copied from the FAQ.
 void value(Suggestion& out, std::string_view line) {
     out.text += line;
     out.text += "\n";
