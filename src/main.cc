@@ -132,25 +132,36 @@ Console choose_console(const CommandLine& command) {
 }
 
 // --suggest-config: the FAQ read once, a configuration for it on standard output, and the
-// messages on standard error.
+// messages on standard error. Neither stream may be the FAQ: standard output that is refuses
+// the run before the FAQ is read, standard error that is takes no message.
 int suggest_main(const CommandLine& command) {
+    bool standard_input = command.faq_name == STANDARD_INPUT_NAME;
+    std::vector<struct stat> faq(1);
+    if (!designated(command.faq_name, standard_input, faq.front())) {
+        faq.clear();
+    }
     Console console;
-    console.messages = stderr;
-    console.report = stderr;
+    console.messages = stream_is_safe(STDERR_FILENO, faq, nullptr) ? stderr : nullptr;
+    console.report = console.messages;
     FileHandle faq_file;
     struct stat faq_info {};
-    bool standard_input = command.faq_name == STANDARD_INPUT_NAME;
     if (standard_input) {
         faq_file.fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (faq_file.fd >= 0 && ::fstat(faq_file.fd, &faq_info) != 0) {
+            close_file(faq_file);
+        }
     } else if (!open_input(command.faq_name, faq_file, faq_info)) {
         return fail(console, "open", command.faq_name);
     }
     if (faq_file.fd < 0) {
         return fail(console, "open", command.faq_name);
     }
-    LineReader faq;
-    open_reader(faq, faq_file.fd);
-    FaqSurvey survey = survey_faq(faq);
+    if (!stream_is_safe(STDOUT_FILENO, {faq_info}, nullptr)) {
+        return fail(console, "open", STANDARD_OUTPUT_NAME);
+    }
+    LineReader faq_text;
+    open_reader(faq_text, faq_file.fd);
+    FaqSurvey survey = survey_faq(faq_text);
     if (survey.failed) {
         return fail(console, "read", command.faq_name);
     }
