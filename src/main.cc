@@ -54,15 +54,22 @@ int fail(const Console& console, std::string_view what, std::string_view name) {
     return EXIT_ERROR;
 }
 
+// The help and version texts are what such a run puts out: one that cannot write them (a full
+// disk, a closed standard output) has failed.
+int print_output(const Console& console, std::string_view text) {
+    print(stdout, text);
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) {
+        return EXIT_DONE;
+    }
+    Console errors;
+    errors.messages = console.report;
+    return fail(errors, "write", STANDARD_OUTPUT_NAME);
+}
+
 int refuse_command_line(const Console& console, std::string_view message) {
     print(console.messages, message);
     print(console.messages, usage_text());
     return EXIT_USAGE;
-}
-
-// An output that is a device or a pipe can be no input's file.
-bool output_is_file(const struct stat& output_info, const struct stat& other) {
-    return S_ISREG(output_info.st_mode) && same_file(output_info, other);
 }
 
 std::string config_name_of(const CommandLine& command) {
@@ -125,25 +132,36 @@ Console choose_console(const CommandLine& command) {
 }
 
 // --suggest-config: the FAQ read once, a configuration for it on standard output, and the
-// messages on standard error.
+// messages on standard error. Neither stream may be the FAQ: standard output that is refuses
+// the run before the FAQ is read, standard error that is takes no message.
 int suggest_main(const CommandLine& command) {
+    bool standard_input = command.faq_name == STANDARD_INPUT_NAME;
+    std::vector<struct stat> faq(1);
+    if (!designated(command.faq_name, standard_input, faq.front())) {
+        faq.clear();
+    }
     Console console;
-    console.messages = stderr;
-    console.report = stderr;
+    console.messages = stream_is_safe(STDERR_FILENO, faq, nullptr) ? stderr : nullptr;
+    console.report = console.messages;
     FileHandle faq_file;
     struct stat faq_info {};
-    bool standard_input = command.faq_name == STANDARD_INPUT_NAME;
     if (standard_input) {
         faq_file.fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (faq_file.fd >= 0 && ::fstat(faq_file.fd, &faq_info) != 0) {
+            close_file(faq_file);
+        }
     } else if (!open_input(command.faq_name, faq_file, faq_info)) {
         return fail(console, "open", command.faq_name);
     }
     if (faq_file.fd < 0) {
         return fail(console, "open", command.faq_name);
     }
-    LineReader faq;
-    open_reader(faq, faq_file.fd);
-    FaqSurvey survey = survey_faq(faq);
+    if (!stream_is_safe(STDOUT_FILENO, {faq_info}, nullptr)) {
+        return fail(console, "open", STANDARD_OUTPUT_NAME);
+    }
+    LineReader faq_text;
+    open_reader(faq_text, faq_file.fd);
+    FaqSurvey survey = survey_faq(faq_text);
     if (survey.failed) {
         return fail(console, "read", command.faq_name);
     }
@@ -158,11 +176,9 @@ int convert_main(int argc, char** argv, Console& console) {
     console = choose_console(command);
     switch (command.action) {
         case CommandAction::Help:
-            print(stdout, help_text());
-            return EXIT_DONE;
+            return print_output(console, help_text());
         case CommandAction::Version:
-            print(stdout, version_text());
-            return EXIT_DONE;
+            return print_output(console, version_text());
         case CommandAction::UnknownOption:
             return refuse_command_line(console, "Error: Unknown option " + command.problem + "\n");
         case CommandAction::MissingArgument:
@@ -180,34 +196,32 @@ int convert_main(int argc, char** argv, Console& console) {
         print(stdout, banner_text());
     }
 
-    // FAQ: read only, never changed; "-" is standard input, copied first where it cannot be
-    // read twice.
+    // FAQ: read only, never changed; "-" is standard input.
     FileHandle faq_file;
     struct stat faq_info {};
-    switch (open_faq_input(command.faq_name, command.faq_name == STANDARD_INPUT_NAME, faq_file,
-                           faq_info)) {
-        case InputOpened::OpenFailed:
-            return fail(console, "open", command.faq_name);
-        case InputOpened::CopyFailed:
-            return fail(console, "read", command.faq_name);
-        case InputOpened::Done:
-            break;
+    if (!open_faq_input(command.faq_name, command.faq_name == STANDARD_INPUT_NAME, faq_file,
+                        faq_info)) {
+        return fail(console, "open", command.faq_name);
     }
 
     // Output: the name given with -o or derived from the FAQ's, its links followed; never the
-    // FAQ itself. A file is created unnamed beside the file it replaces.
+    // FAQ itself, nor the pipe it comes through, which is why it is found before the FAQ is read.
     PageNames names{command.faq_name, output_name_of(command)};
     OutputFile output;
-    if (page_to_standard_output(command)) {
-        if (!open_standard_output(output, names.output_name) ||
-            output_is_file(output.target, faq_info)) {
-            return fail(console, "open", names.output_name);
-        }
-    } else {
-        if (!find_output(output, names.output_name) ||
-            (output.target_exists && output_is_file(output.target, faq_info))) {
-            return fail(console, "open", names.output_name);
-        }
+    bool page_to_stdout = page_to_standard_output(command);
+    bool found = page_to_stdout ? open_standard_output(output, names.output_name)
+                                : find_output(output, names.output_name);
+    if (!found || (output.target_exists && output_is_input(output.target, faq_info))) {
+        return fail(console, "open", names.output_name);
+    }
+
+    // A FAQ that cannot be read twice is copied first.
+    if (!make_faq_rereadable(faq_file)) {
+        return fail(console, "read", command.faq_name);
+    }
+
+    // A file is created unnamed beside the file the page replaces.
+    if (!page_to_stdout) {
         remove_temp_file_on_signal();
         if (!create_output(output)) {
             return fail(console, "open", names.output_name);
@@ -219,7 +233,7 @@ int convert_main(int argc, char** argv, Console& console) {
     FileHandle config_file;
     struct stat config_info {};
     if (!open_input(config_name, config_file, config_info) || same_file(config_info, faq_info) ||
-        (output.target_exists && output_is_file(output.target, config_info))) {
+        (output.target_exists && output_is_input(output.target, config_info))) {
         return fail(console, "open", config_name);
     }
 

@@ -1,25 +1,49 @@
 #include "cli/suggest.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "cli/report.h"
 #include "toc/toc_table.h"
 
 namespace digweave {
 
+std::string copied_from_faq(std::string_view text, CopyAs as) {
+    std::string copy;
+    copy.reserve(text.size());
+    for (char c : text) {
+        bool control = static_cast<unsigned char>(c) < 32;
+        if (control && as == CopyAs::Marker) {
+            break;
+        }
+        if (control) {
+            copy += '?';
+        } else if (as == CopyAs::Html && c == '&') {
+            copy += "&amp;";
+        } else if (as == CopyAs::Html && c == '<') {
+            copy += "&lt;";
+        } else if (as == CopyAs::Html && c == '>') {
+            copy += "&gt;";
+        } else {
+            copy += c;
+        }
+    }
+    return copy;
+}
+
 namespace {
 
-// Shorter than this, what the digest ends' lines share could begin ordinary lines too.
+// Shorter than this, what the digest ends' lines share could begin ordinary lines too; so no
+// rule is suggested then, nor where a byte below 32 cut the marker this short.
 constexpr std::size_t SHORTEST_RULE_MARKER = 8;
 
 struct Suggestion {
     std::string text;
 };
 
+// Every comment, as its words may hold a text of the FAQ's (its name).
 void comment(Suggestion& out, std::string_view words) {
     out.text += "# ";
-    out.text += words;
+    out.text += copied_from_faq(words, CopyAs::Text);
     out.text += "\n";
 }
 
@@ -28,9 +52,20 @@ void keyword(Suggestion& out, std::string_view name) {
     out.text += "\n";
 }
 
+// A value line as it stands: the program's own, or one already copied from the FAQ.
 void value(Suggestion& out, std::string_view line) {
     out.text += line;
     out.text += "\n";
+}
+
+// A value line of the FAQ's text that the page takes as HTML.
+void html_value(Suggestion& out, std::string_view faq_text) {
+    value(out, copied_from_faq(faq_text, CopyAs::Html));
+}
+
+// A start of the FAQ's lines, for a value that lines are compared with.
+std::string marker_of(std::string_view faq_text) {
+    return copied_from_faq(faq_text, CopyAs::Marker);
 }
 
 void pre_pair(Suggestion& out, std::string_view name) {
@@ -39,59 +74,56 @@ void pre_pair(Suggestion& out, std::string_view name) {
     value(out, "</PRE>");
 }
 
-// The longest text that every line begins with.
-std::string common_prefix(const std::vector<std::string>& lines) {
-    std::string prefix = lines.empty() ? std::string() : lines.front();
-    for (const std::string& line : lines) {
-        std::size_t n = 0;
-        while (n < prefix.size() && n < line.size() && prefix[n] == line[n]) {
-            ++n;
-        }
-        prefix.resize(n);
-    }
-    return prefix;
+// The lines before a start, of the region after the header blocks: the preamble it gives.
+struct Preamble {
+    std::size_t lines = 0;
+    std::size_t kept = 0;  // the first of them, which the survey kept
+};
+
+Preamble preamble_of(const FaqSurvey& survey, const BodyStart& start) {
+    Preamble preamble;
+    preamble.lines = start.line - 1 - std::min(start.line - 1, survey.region_start);
+    preamble.kept = std::min(preamble.lines, kept_count(survey.contents_candidates));
+    return preamble;
 }
 
-// The lines before `start` of the region after the header blocks: the preamble it gives.
-std::vector<std::string> preamble_lines(const FaqSurvey& survey, const BodyStart& start) {
-    std::size_t count = start.line - 1 - std::min(start.line - 1, survey.region_start);
-    count = std::min(count, survey.contents_candidates.size());
-    return {survey.contents_candidates.begin(),
-            survey.contents_candidates.begin() + static_cast<std::ptrdiff_t>(count)};
-}
-
-// The subjects of the headings that a body from `start` writes, and how many headings: up to
-// the digest's end when nothing with text follows it, else all of them (the "End Of " lines
-// are then made rule lines).
+// The headings that a body from `start` writes: up to the digest's end when nothing with
+// text follows it, else all of them (the "End Of " lines are then made rule lines).
 struct Headings {
-    std::vector<std::string> subjects;  // those that name a subject
     std::size_t count = 0;
+    std::size_t kept = 0;  // the first of them, whose subjects the survey kept
     bool ends_well = false;
 };
 
 Headings headings_of(const BodyStart& start) {
     Headings headings;
     headings.ends_well = start.end_of_digest_line != 0 && start.lines_after_end == 0;
-    headings.count = headings.ends_well ? start.subjects_before_end : start.subjects.size();
-    for (std::size_t i = 0; i < headings.count; ++i) {
-        if (!start.subjects[i].empty()) {
-            headings.subjects.push_back(start.subjects[i]);
-        }
-    }
+    headings.count = headings.ends_well ? start.subjects_before_end : start.subjects.count;
+    headings.kept = std::min(headings.count, kept_count(start.subjects));
     return headings;
 }
 
-// The contents lines that name a subject of `subjects`, as the table's lookup finds them.
-std::size_t lines_naming(const std::vector<std::string>& lines,
-                         const std::vector<std::string>& subjects) {
+// The kept preamble lines that name a subject of the kept headings, as the table's lookup
+// finds them.
+std::size_t lines_naming(const FaqSurvey& survey, const BodyStart& start, const Preamble& preamble,
+                         const Headings& headings) {
     TocTable toc;
-    for (const std::string& subject : subjects) {
-        add_toc_entry(toc, subject);
+    for (std::size_t i = 0; i < headings.kept; ++i) {
+        add_toc_entry(toc, kept_line(start.subjects, i));
     }
     finish_toc(toc);
-    return static_cast<std::size_t>(std::count_if(
-        lines.begin(), lines.end(),
-        [&toc](const std::string& line) { return find_toc_entry(line, toc).has_value(); }));
+    std::size_t named = 0;
+    for (std::size_t i = 0; i < preamble.kept; ++i) {
+        named += find_toc_entry(kept_line(survey.contents_candidates, i), toc).has_value() ? 1 : 0;
+    }
+    return named;
+}
+
+// The starts after a preamble that are looked at: the first separator may be the line of 70
+// hyphens, one start then, looked at once.
+bool looked_at(const FaqSurvey& survey, const BodyStart& start) {
+    return start.possible && (&start != &survey.at_separator || !survey.at_end_line.possible ||
+                              survey.at_end_line.line != start.line);
 }
 
 // Where the page's body begins, and what it heads: behind the preamble whose lines name the
@@ -101,21 +133,19 @@ std::size_t lines_naming(const std::vector<std::string>& lines,
 struct Choice {
     const BodyStart* start = nullptr;
     Headings headings;
-    std::vector<std::string> contents;  // the preamble's lines
-    std::size_t named = 0;              // those that name a subject
+    Preamble preamble;
+    std::size_t named = 0;  // preamble lines that name a subject
 };
 
 Choice chosen_start(const FaqSurvey& survey) {
     Choice best{&survey.no_preamble, headings_of(survey.no_preamble), {}, 0};
     Choice plain_end_line;
     for (const BodyStart* start : {&survey.at_end_line, &survey.at_separator}) {
-        // The first separator may be the line of 70 hyphens: one start, looked at once.
-        if (!start->possible || (start == &survey.at_separator && survey.at_end_line.possible &&
-                                 survey.at_end_line.line == start->line)) {
+        if (!looked_at(survey, *start)) {
             continue;
         }
-        Choice choice{start, headings_of(*start), preamble_lines(survey, *start), 0};
-        choice.named = lines_naming(choice.contents, choice.headings.subjects);
+        Choice choice{start, headings_of(*start), preamble_of(survey, *start), 0};
+        choice.named = lines_naming(survey, *start, choice.preamble, choice.headings);
         if (choice.named > best.named) {
             best = choice;
         } else if (start == &survey.at_end_line) {
@@ -123,13 +153,50 @@ Choice chosen_start(const FaqSurvey& survey) {
         }
     }
     if (best.named == 0 && plain_end_line.start != nullptr &&
-        survey.at_end_line.subjects.size() == survey.no_preamble.subjects.size()) {
+        survey.at_end_line.subjects.count == survey.no_preamble.subjects.count) {
         best = plain_end_line;
     }
     return best;
 }
 
+// Where the survey's bounds left lines or headings out of the search for a contents list.
+void note_cut_contents(Suggestion& out, const FaqSurvey& survey) {
+    for (const BodyStart* start : {&survey.at_end_line, &survey.at_separator}) {
+        if (!looked_at(survey, *start)) {
+            continue;
+        }
+        Preamble preamble = preamble_of(survey, *start);
+        Headings headings = headings_of(*start);
+        std::string judged;
+        if (preamble.kept < preamble.lines) {
+            judged = "its first " + count_of(preamble.kept, "line", "lines");
+        }
+        if (headings.kept < headings.count) {
+            judged += std::string(judged.empty() ? "" : " and ") + "the first " +
+                      count_of(headings.kept, "heading", "headings") + " after it";
+        }
+        if (!judged.empty()) {
+            comment(out, std::string("The contents list before ") +
+                             (start == &survey.at_end_line ? "the first line of 70 hyphens"
+                                                           : "the first separator") +
+                             " was judged on " + judged + ": the survey keeps no more.");
+        }
+    }
+}
+
+// What a header block longer than the survey keeps is taken for: text.
+std::string past_header_bounds() {
+    return "past " + count_of(HEADER_BLOCK_BOUNDS.lines, "line", "lines") + " or " +
+           std::to_string(HEADER_BLOCK_BOUNDS.bytes / 1024) +
+           " KiB, more than a header block may hold: they are text.";
+}
+
 void suggest_header_blocks(Suggestion& out, const FaqSurvey& survey) {
+    if (survey.usenet.too_long) {
+        comment(out, "No header block: the lines from the first on hold a \":\" each " +
+                         past_header_bounds());
+        return;
+    }
     if (survey.usenet.lines == 0) {
         comment(out, "No header block: the first line holds no \"Name:\" that a blank line ends.");
         return;
@@ -138,7 +205,10 @@ void suggest_header_blocks(Suggestion& out, const FaqSurvey& survey) {
                      " a \":\" each, ended by a blank line: a USENET header block.");
     keyword(out, "INCLUDE_USENET_HEADERS");
     pre_pair(out, "USENET_HEADER_HTML");
-    if (survey.answer.lines > 0) {
+    if (survey.answer.too_long) {
+        comment(out, "No answer header block: the lines after that blank line hold a \":\" each " +
+                         past_header_bounds());
+    } else if (survey.answer.lines > 0) {
         comment(out, "Then " + count_of(survey.answer.lines, "more line", "more lines") +
                          " of that form (Archive-name: and the like): an answer header block.");
         keyword(out, "INCLUDE_ANSWER_HEADERS");
@@ -157,7 +227,7 @@ std::string suggest_config(std::string_view faq_name, const FaqSurvey& survey) {
         comment(out, survey.title_from_subject ? "The title, from the FAQ's Subject: header."
                                                : "The title, from the FAQ's first line.");
         keyword(out, "FAQ_TITLE");
-        value(out, survey.title);
+        html_value(out, survey.title);
     }
     suggest_header_blocks(out, survey);
 
@@ -166,24 +236,24 @@ std::string suggest_config(std::string_view faq_name, const FaqSurvey& survey) {
     bool preamble = &start != &survey.no_preamble;
     bool ends_well = choice.headings.ends_well;
     std::size_t headings = choice.headings.count;
-    const std::vector<std::string>& contents = choice.contents;
     std::size_t named = choice.named;
 
     if (preamble) {
-        comment(out, "The preamble: " + count_of(contents.size(), "line", "lines") +
+        comment(out, "The preamble: " + count_of(choice.preamble.lines, "line", "lines") +
                          " before the first message, up to the line that ends them.");
         keyword(out, "INCLUDE_PREAMBLE");
         pre_pair(out, "PREAMBLE_HTML");
         if (&start == &survey.at_separator) {
             comment(out, "No line of 70 hyphens ends it; its first separator does.");
             keyword(out, "PREAMBLE_END");
-            value(out, start.end_line);
+            value(out, marker_of(start.end_line));
         }
     } else {
         comment(out,
                 "No preamble: no line of 70 hyphens or separator ends a contents list of "
                 "the subjects.");
     }
+    note_cut_contents(out, survey);
 
     comment(out, "The body as preformatted text, as it was written; its headings in <H2>.");
     pre_pair(out, "BODY_HTML");
@@ -215,19 +285,23 @@ std::string suggest_config(std::string_view faq_name, const FaqSurvey& survey) {
         comment(out, "The digest ends at line " + std::to_string(start.end_of_digest_line) +
                          ", an \"End Of\" line and its stars: that line is the trailer.");
         keyword(out, "INCLUDE_TRAILER");
-    } else if (!start.end_lines.empty()) {
-        std::string marker = common_prefix(start.end_lines);
-        bool all_alike = std::all_of(start.end_lines.begin(), start.end_lines.end(),
-                                     [&](const std::string& line) { return line == marker; });
+    } else if (start.end_lines.count > 0) {
+        // Cut, not replaced, at a byte below 32: the lines that the cut marker begins still
+        // begin with it.
+        std::string marker = marker_of(start.end_lines.shared_start);
         if (marker.size() >= SHORTEST_RULE_MARKER) {
-            comment(out, count_of(start.end_lines.size(), "\"End Of\" line with its stars would",
+            comment(out, count_of(start.end_lines.count, "\"End Of\" line with its stars would",
                                   "\"End Of\" lines with their stars would") +
                              " end the body before " +
                              count_of(start.lines_after_end, "line", "lines") +
                              " with text: made rule lines, they end nothing.");
             keyword(out, "RULE");
             value(out, marker);
-            value(out, all_alike ? marker : std::string("<HR>"));
+            if (start.end_lines.alike) {
+                html_value(out, start.end_lines.shared_start);
+            } else {
+                value(out, "<HR>");
+            }
         } else {
             comment(out, "warning: the digest ends at line " +
                              std::to_string(start.end_of_digest_line) + ", before " +

@@ -13,6 +13,28 @@
 
 namespace digweave {
 
+bool keep_line(KeptLines& lines, std::string_view line) {
+    bool keep = lines.count == lines.ends.size() && lines.ends.size() < lines.bounds.lines &&
+                line.size() <= lines.bounds.bytes - lines.text.size();
+    ++lines.count;
+    if (keep) {
+        lines.text.append(line);
+        lines.ends.push_back(lines.text.size());
+    }
+    return keep;
+}
+
+std::string_view kept_line(const KeptLines& lines, std::size_t index) {
+    std::size_t begin = index == 0 ? 0 : lines.ends[index - 1];
+    return std::string_view(lines.text).substr(begin, lines.ends[index] - begin);
+}
+
+void clear_lines(KeptLines& lines) {
+    lines.text.clear();
+    lines.ends.clear();
+    lines.count = 0;
+}
+
 namespace {
 
 // The rule marker that stands in for "End Of " lines while the body is followed, so that the
@@ -31,6 +53,20 @@ bool is_header_line(std::string_view line) {
         ++pos;
     }
     return pos > 0 && pos < line.size() && line[pos] == ':';
+}
+
+void note_end_line(EndOfLines& lines, std::string_view line) {
+    if (lines.count++ == 0) {
+        lines.shared_start = std::string(line);
+        return;
+    }
+    std::string& shared = lines.shared_start;
+    lines.alike = lines.alike && line == shared;
+    std::size_t n = 0;
+    while (n < shared.size() && n < line.size() && shared[n] == line[n]) {
+        ++n;
+    }
+    shared.resize(n);
 }
 
 // One start of the body, followed line by line.
@@ -63,17 +99,17 @@ void follow(Follower& follower, std::string_view line, std::size_t number, const
     if (!follower.end_of.empty() && has_prefix_nocase(line, END_OF_DIGEST_STARS)) {
         if (result.end_of_digest_line == 0) {
             result.end_of_digest_line = number - 1;
-            result.subjects_before_end = result.subjects.size();
+            result.subjects_before_end = result.subjects.count;
             follower.after_end = true;
         }
-        result.end_lines.push_back(follower.end_of);
+        note_end_line(result.end_lines, follower.end_of);
     } else if (follower.after_end && !is_blank(line)) {
         ++result.lines_after_end;
     }
     follower.end_of = end_of ? std::string(line) : std::string();
     switch (classify_body_line(follower.body, end_of ? END_OF_STAND_IN : line, digest)) {
         case BodyLine::Subject:
-            result.subjects.emplace_back(subject_text(line));
+            keep_line(result.subjects, subject_text(line));
             if (taken) {
                 ++result.collected;
             }
@@ -116,7 +152,7 @@ FaqSurvey survey_faq(LineReader& faq) {
     // The header blocks are known only at their ends: until then their lines wait here.
     enum class Part { FirstBlock, SecondBlock, Rest };
     Part part = Part::FirstBlock;
-    std::vector<std::string> waiting;
+    KeptLines waiting = lines_within(HEADER_BLOCK_BOUNDS);
     std::size_t& region_start = survey.region_start;
     bool& titled = survey.title_from_subject;
 
@@ -150,8 +186,16 @@ FaqSurvey survey_faq(LineReader& faq) {
         }
         if (!from_end_line.running &&
             !has_prefix_exact(survey.at_separator.end_line, PREAMBLE_END_LINE)) {
-            survey.contents_candidates.emplace_back(text);
+            keep_line(survey.contents_candidates, text);
         }
+    };
+    // The lines that waited are the region's, the first of them `first`.
+    auto waited_lines = [&](std::size_t first) {
+        region_start = first;
+        for (std::size_t i = 0; i < kept_count(waiting); ++i) {
+            region_line(kept_line(waiting, i), first + i);
+        }
+        clear_lines(waiting);
     };
 
     std::size_t number = 0;
@@ -173,49 +217,40 @@ FaqSurvey survey_faq(LineReader& faq) {
         }
         HeaderBlockSeen& block = part == Part::FirstBlock ? survey.usenet : survey.answer;
         bool in_block = block.lines == 0 ? is_header_line(line) : has_colon(line);
-        if (in_block) {
+        if (in_block && keep_line(waiting, line)) {
             ++block.lines;
             if (part == Part::FirstBlock && !titled && has_prefix_nocase(line, SUBJECT_KEYWORD)) {
                 survey.title = std::string(subject_text(line));
                 titled = true;
             }
-            waiting.emplace_back(line);
             continue;
         }
         block.ended_by_blank = block.lines > 0 && line.empty();
         if (block.ended_by_blank && part == Part::FirstBlock) {
             // A second block may follow; its lines wait too.
-            waiting.clear();
+            clear_lines(waiting);
             part = Part::SecondBlock;
             region_start = number + 1;
             continue;
         }
         if (block.ended_by_blank) {
-            waiting.clear();
+            clear_lines(waiting);
             region_start = number + 1;
             part = Part::Rest;
             continue;
         }
-        // No block here, or one that a line with text would end and lose: these lines are the
-        // region's.
+        // No block here, one that a line with text would end and lose, or one longer than a
+        // header block may be: these lines are the region's.
         block = HeaderBlockSeen{};
+        block.too_long = in_block;
         part = Part::Rest;
-        std::size_t first = number - waiting.size();
-        region_start = first;
-        for (std::size_t i = 0; i < waiting.size(); ++i) {
-            region_line(waiting[i], first + i);
-        }
-        waiting.clear();
+        waited_lines(number - kept_count(waiting));
         region_line(line, number);
     }
     // A FAQ that is header lines to its end has no region after them.
-    std::size_t first = number + 1 - waiting.size();
-    if (part != Part::Rest && !waiting.empty()) {
+    if (part != Part::Rest && kept_count(waiting) > 0) {
         (part == Part::FirstBlock ? survey.usenet : survey.answer) = HeaderBlockSeen{};
-        region_start = first;
-        for (std::size_t i = 0; i < waiting.size(); ++i) {
-            region_line(waiting[i], first + i);
-        }
+        waited_lines(number + 1 - kept_count(waiting));
     }
     if (has_prefix_exact(survey.at_separator.end_line, PREAMBLE_END_LINE)) {
         survey.at_end_line = survey.at_separator;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 
@@ -49,6 +50,7 @@ int open_unnamed_temp_file() {
         return fd;
     }
     std::string name = folder + "/.digweave-input-XXXXXX";
+    SignalsHeld held;
     fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd >= 0) {
         ::unlink(name.c_str());
@@ -93,37 +95,46 @@ bool copy_rest(int from, int to) {
 
 }  // namespace
 
-InputOpened open_faq_input(const std::string& name, bool reading_standard_input, FileHandle& file,
-                           struct stat& info) {
-    FileHandle named;
-    if (reading_standard_input) {
-        named.fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
-        if (named.fd < 0 || ::fstat(named.fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-            return InputOpened::OpenFailed;
-        }
-    } else if (!open_input(name, named, info)) {
-        return InputOpened::OpenFailed;
+bool open_faq_input(const std::string& name, bool reading_standard_input, FileHandle& file,
+                    struct stat& info) {
+    if (!reading_standard_input) {
+        return open_input(name, file, info);
     }
+    FileHandle opened;
+    opened.fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (opened.fd < 0 || ::fstat(opened.fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        return false;
+    }
+    close_file(file);
+    file.fd = opened.fd;
+    // cppcheck-suppress unreadVariable ; the destructor reads -1 and leaves `file` open
+    opened.fd = -1;
+    return true;
+}
+
+bool make_faq_rereadable(FileHandle& file) {
     // Read again from its start only where it starts at the first byte and can go back there.
-    if (::lseek(named.fd, 0, SEEK_CUR) == 0) {
-        close_file(file);
-        file.fd = named.fd;
-        named.fd = -1;
-        return InputOpened::Done;
+    if (::lseek(file.fd, 0, SEEK_CUR) == 0) {
+        return true;
     }
     FileHandle copy;
     copy.fd = open_unnamed_temp_file();
-    if (copy.fd < 0 || !copy_rest(named.fd, copy.fd)) {
-        return InputOpened::CopyFailed;
+    if (copy.fd < 0 || !copy_rest(file.fd, copy.fd)) {
+        return false;
     }
     close_file(file);
     file.fd = copy.fd;
+    // cppcheck-suppress unreadVariable ; the destructor reads -1 and leaves `file` open
     copy.fd = -1;
-    return InputOpened::Done;
+    return true;
 }
 
 bool same_file(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool output_is_input(const struct stat& output, const struct stat& input) {
+    return (S_ISREG(output.st_mode) || S_ISFIFO(output.st_mode)) && same_file(output, input);
 }
 
 bool lacks_unnamed_files(int error) {
@@ -132,6 +143,38 @@ bool lacks_unnamed_files(int error) {
 
 bool existing_file(const std::string& name, struct stat& info) {
     return ::stat(name.c_str(), &info) == 0;
+}
+
+namespace {
+
+// Those that end the process by default, but for the faults of the program itself (SIGSEGV,
+// SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP), which the sanitizers and a core dump must
+// see untouched.
+constexpr int ENDING_SIGNALS[] = {SIGHUP,    SIGINT,  SIGQUIT, SIGPIPE, SIGALRM,
+                                  SIGTERM,   SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ,
+                                  SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,  SIGSTKFLT};
+
+}  // namespace
+
+sigset_t ending_signals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int signal_number : ENDING_SIGNALS) {
+        sigaddset(&signals, signal_number);
+    }
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+        sigaddset(&signals, signal_number);
+    }
+    return signals;
+}
+
+SignalsHeld::SignalsHeld() {
+    sigset_t held = ending_signals();
+    ::sigprocmask(SIG_BLOCK, &held, &old_mask);
+}
+
+SignalsHeld::~SignalsHeld() {
+    ::sigprocmask(SIG_SETMASK, &old_mask, nullptr);
 }
 
 }  // namespace digweave

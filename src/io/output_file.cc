@@ -29,14 +29,20 @@ std::string directory_of(const std::string& name) {
     return name.substr(0, slash);
 }
 
-// A name in the output's directory that no one can guess: 16 random hex digits.
-std::string random_temp_name(const std::string& name) {
+// The last part of a name, after its last "/".
+std::string leaf_of(const std::string& name) {
+    std::size_t slash = name.rfind('/');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+// A name in the output's folder that no one can guess: 16 random hex digits.
+std::string random_temp_name() {
     unsigned char bytes[8] = {};
     if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
         return {};
     }
     static constexpr char HEX[] = "0123456789abcdef";
-    std::string result = directory_of(name) + "/.digweave-";
+    std::string result = ".digweave-";
     for (unsigned char b : bytes) {
         result += HEX[b >> 4];
         result += HEX[b & 15];
@@ -45,55 +51,32 @@ std::string random_temp_name(const std::string& name) {
     return result;
 }
 
-// The name of the run's named temporary file while one exists, for the signal handler: the
-// one global of the program, since a signal handler can reach nothing else. It points into
-// OutputFile::temp_name, which does not change while it is published.
-std::atomic<const char*> published_temp_name{nullptr};
-static_assert(std::atomic<const char*>::is_always_lock_free, "used from a signal handler");
-
-// The signals whose default action ends the process and that a handler can catch, but for the
-// faults of the program itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP),
-// which the sanitizers and a core dump must see untouched. The real-time signals join them.
-constexpr int ENDING_SIGNALS[] = {SIGHUP,    SIGINT,  SIGQUIT, SIGPIPE, SIGALRM,
-                                  SIGTERM,   SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ,
-                                  SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,  SIGSTKFLT};
-
-sigset_t ending_signals() {
-    sigset_t signals;
-    sigemptyset(&signals);
-    for (int signal_number : ENDING_SIGNALS) {
-        sigaddset(&signals, signal_number);
-    }
-    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
-        sigaddset(&signals, signal_number);
-    }
-    return signals;
-}
+// The run's named temporary file while one exists, for the signal handler: the one global of
+// the program, since a signal handler can reach nothing else. `name` points into
+// OutputFile::temp_name and `folder` is OutputFile::folder's descriptor; both are set and
+// cleared only while the ending signals are held, and neither changes while it is published.
+struct PublishedTemp {
+    std::atomic<int> folder{-1};
+    std::atomic<const char*> name{nullptr};
+};
+PublishedTemp published_temp;
+static_assert(std::atomic<const char*>::is_always_lock_free &&
+                  std::atomic<int>::is_always_lock_free,
+              "used from a signal handler");
 
 extern "C" void remove_temp_file_and_end(int signal_number) {
-    const char* name = published_temp_name.exchange(nullptr);
+    const char* name = published_temp.name.exchange(nullptr);
     if (name != nullptr) {
-        ::unlink(name);
+        ::unlinkat(published_temp.folder.load(), name, 0);
     }
     // The handler was reset on entry: the signal, raised again, ends the process as it would
     // have without the handler once this returns.
     ::raise(signal_number);
 }
 
-// Holds the ending signals back while a temporary name and its published copy disagree.
-struct SignalsHeld {
-    sigset_t old_mask{};
-    SignalsHeld() {
-        sigset_t held = ending_signals();
-        ::sigprocmask(SIG_BLOCK, &held, &old_mask);
-    }
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
-    ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &old_mask, nullptr); }
-};
-
 void publish_temp_name(const OutputFile& output) {
-    published_temp_name.store(output.temp_name.c_str());
+    published_temp.folder.store(output.folder.fd);
+    published_temp.name.store(output.temp_name.c_str());
 }
 
 mode_t ordinary_mode() {
@@ -176,17 +159,44 @@ bool open_direct(OutputFile& output) {
 
 }  // namespace
 
+namespace {
+
+// Opens the folder of output.path, in which the page is made and renamed, and checks there that
+// the file the page replaces is still the one that the links led to (or still absent).
+bool open_folder(OutputFile& output) {
+    output.leaf = leaf_of(output.path);
+    if (output.leaf.empty()) {
+        return false;
+    }
+    output.folder.fd = ::open(directory_of(output.path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (output.folder.fd < 0) {
+        return false;
+    }
+    struct stat in_folder {};
+    if (::fstatat(output.folder.fd, output.leaf.c_str(), &in_folder, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno == ENOENT && !output.target_exists;
+    }
+    return output.target_exists && same_file(in_folder, output.target);
+}
+
+}  // namespace
+
 bool find_output(OutputFile& output, const std::string& name) {
     output.name = name;
     output.path = name;
     std::string path = name;
     struct stat found {};
+    bool exists = true;
     bool through_proc = false;
     for (int links = 0;; ++links) {
         if (::lstat(path.c_str(), &found) != 0) {
             // Only the name itself may be new: a link that leads nowhere would have the page
             // made wherever the link's maker chose.
-            return errno == ENOENT && links == 0;
+            if (errno != ENOENT || links > 0) {
+                return false;
+            }
+            exists = false;
+            break;
         }
         if (!S_ISLNK(found.st_mode)) {
             // The system follows the links once more itself, so that its protections hold (a
@@ -216,25 +226,27 @@ bool find_output(OutputFile& output, const std::string& name) {
         }
         path = std::move(target);
     }
-    if (S_ISDIR(found.st_mode)) {
-        return false;
+    if (exists) {
+        if (S_ISDIR(found.st_mode)) {
+            return false;
+        }
+        output.target = found;
+        output.target_exists = true;
+        // A rename would put a regular file in the place of /dev/null or of a pipe.
+        output.direct = through_proc || !S_ISREG(found.st_mode);
+        if (output.direct) {
+            return true;
+        }
     }
-    output.target = found;
-    output.target_exists = true;
-    // A rename would put a regular file in the place of /dev/null or of a pipe.
-    output.direct = through_proc || !S_ISREG(found.st_mode);
-    if (!output.direct) {
-        output.path = path;
-    }
-    return true;
+    output.path = path;
+    return open_folder(output);
 }
 
 bool create_output(OutputFile& output) {
     if (output.direct) {
         return open_direct(output);
     }
-    std::string directory = directory_of(output.path);
-    int fd = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    int fd = ::openat(output.folder.fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd >= 0) {
         output.file.fd = fd;
         return true;
@@ -244,12 +256,13 @@ bool create_output(OutputFile& output) {
     }
     // No unnamed files here: an exclusively created random name instead.
     for (int attempt = 0; attempt < 16; ++attempt) {
-        std::string temp = random_temp_name(output.path);
+        std::string temp = random_temp_name();
         if (temp.empty()) {
             return false;
         }
         SignalsHeld held;
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        fd =
+            ::openat(output.folder.fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
             output.file.fd = fd;
             output.temp_name = temp;
@@ -287,13 +300,14 @@ namespace {
 bool name_unnamed_file(OutputFile& output) {
     std::string proc_path = "/proc/self/fd/" + std::to_string(output.file.fd);
     for (int attempt = 0; attempt < 16; ++attempt) {
-        std::string temp = random_temp_name(output.path);
+        std::string temp = random_temp_name();
         if (temp.empty()) {
             return false;
         }
         SignalsHeld held;
-        if (::linkat(AT_FDCWD, proc_path.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
-            ::linkat(output.file.fd, "", AT_FDCWD, temp.c_str(), AT_EMPTY_PATH) == 0) {
+        if (::linkat(AT_FDCWD, proc_path.c_str(), output.folder.fd, temp.c_str(),
+                     AT_SYMLINK_FOLLOW) == 0 ||
+            ::linkat(output.file.fd, "", output.folder.fd, temp.c_str(), AT_EMPTY_PATH) == 0) {
             output.temp_name = temp;
             publish_temp_name(output);
             return true;
@@ -328,11 +342,12 @@ bool commit_output(OutputFile& output) {
         return false;
     }
     SignalsHeld held;
-    if (::rename(output.temp_name.c_str(), output.path.c_str()) != 0) {
+    if (::renameat(output.folder.fd, output.temp_name.c_str(), output.folder.fd,
+                   output.leaf.c_str()) != 0) {
         discard_output(output);
         return false;
     }
-    published_temp_name.store(nullptr);
+    published_temp.name.store(nullptr);
     output.temp_name.clear();
     output.committed = true;
     return true;
@@ -342,8 +357,8 @@ void discard_output(OutputFile& output) {
     close_file(output.file);
     if (!output.temp_name.empty()) {
         SignalsHeld held;
-        ::unlink(output.temp_name.c_str());
-        published_temp_name.store(nullptr);
+        ::unlinkat(output.folder.fd, output.temp_name.c_str(), 0);
+        published_temp.name.store(nullptr);
         output.temp_name.clear();
     }
 }

@@ -11,7 +11,9 @@
 namespace digweave {
 
 // The page is written into an unnamed (or, where the file system cannot, a randomly named)
-// file beside the file it is for, which commit_output puts in place with one rename.
+// file beside the file it is for, which commit_output puts in place with one rename. Both are
+// made, named and renamed in `folder`, opened once, so that a link to a folder of the output's
+// path that is changed during the run cannot send any of it elsewhere.
 // Standard output, and an output that is a device or a pipe, are written directly.
 struct OutputFile {
     std::string name;  // as the user gave it
@@ -19,7 +21,9 @@ struct OutputFile {
     std::string path;
     struct stat target {};  // the file the output designates now, when `target_exists`
     bool target_exists = false;
-    std::string temp_name;  // set while a named temporary file exists
+    FileHandle folder;      // the folder of `path`, unless the output is direct
+    std::string leaf;       // the last part of `path`: its name in `folder`
+    std::string temp_name;  // in `folder`, set while a named temporary file exists
     FileHandle file;
     bool direct = false;  // written in place: never renamed, nothing to remove on failure
     bool committed = false;
@@ -34,9 +38,10 @@ struct OutputFile {
 // process ends by that signal; signals that were ignored stay ignored.
 void remove_temp_file_on_signal();
 
-// Follows `name` link by link to the file the page is for. A file that is not a regular one
-// (a device, a pipe, whatever a link of /proc designates) is opened here, to be written into.
-// False for a link that leads nowhere, a loop of links, and a directory.
+// Follows `name` link by link to the file the page is for, and opens its folder. A file that is
+// not a regular one (a device, a pipe, whatever a link of /proc designates) is written into
+// instead. False for a link that leads nowhere, a loop of links, a directory, and a folder
+// that cannot be opened.
 bool find_output(OutputFile& output, const std::string& name);
 // Makes the temporary file beside output.path; a direct output needs none.
 bool create_output(OutputFile& output);

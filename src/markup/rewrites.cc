@@ -14,10 +14,9 @@ namespace {
 // it: the linkers then find in that text alone what they would find in the line it begins.
 bool stands_apart_from_links(std::string_view replacement) {
     // Not find_first_of: that searches the set once per byte of the replacement.
-    for (char c : replacement) {
-        if (c == '@' || c == ':') {
-            return false;
-        }
+    if (std::any_of(replacement.begin(), replacement.end(),
+                    [](char c) { return c == '@' || c == ':'; })) {
+        return false;
     }
     // A mail address reaches back over these, and a URL's scheme over the letters among them.
     return replacement.empty() || !is_local_char(static_cast<unsigned char>(replacement.back()));

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Faults of the files a run is given: missing, a directory, read-only, empty, one file in two
 # roles, an output directory that cannot be written, an output name that is a directory or a
-# link, inputs that cannot be read, standard output or standard error that is an input, and
-# /dev/stdout as the output. Each case runs for both ways of writing the page.
+# link, inputs that cannot be read, standard output or standard error that is an input,
+# /dev/stdout as the output, and --help or --version whose standard output fails. Each case of a
+# page runs for both ways of writing it.
 source "$(dirname "$0")/lib.sh"
 script=$(realpath "$0")
 
@@ -273,6 +274,23 @@ for kind in "${OUTPUT_KINDS[@]}"; do
             fi
             exit $((failures != 0))
         ) || failures=$((failures + 1))
+    done
+done
+
+# The help and version texts are such a run's output: when standard output takes none of it (a
+# full disk, a closed stream) the run fails, with the message on standard error.
+for option in --help --version; do
+    for into in /dev/full closed; do
+        case_name="$option into $into"
+        if [ "$into" = closed ]; then
+            "$DIGWEAVE" "$option" >&- 2>"$scratch/.stderr"
+        else
+            "$DIGWEAVE" "$option" >"$into" 2>"$scratch/.stderr"
+        fi
+        status=$?
+        expect_status 1
+        [ "$(cat "$scratch/.stderr")" = "Error: Unable to write -" ] ||
+            fail "stderr is '$(head -c 300 "$scratch/.stderr")', expected 'Error: Unable to write -'"
     done
 done
 

@@ -112,4 +112,40 @@ for row in "${PATTERNS[@]}"; do
     expect_linear "$what" 10 "$scratch/pattern-small.txt" "$scratch/pattern-large.txt"
 done
 
+# --suggest-config keeps what it judges within bounds: 100 MiB of lines that would each be
+# kept, as a header block that does not end, as a contents list, as the subjects of headings
+# and as "End Of" lines, take no more memory than a small FAQ.
+# A contents list of 1,500,000 lines and its line of 70 hyphens, then messages without end,
+# each with an "End Of" line and its stars.
+contents_and_headings() {
+    awk -v end="$(printf '%070d' 0 | tr 0 -)" 'BEGIN {
+        for (i = 0; i < 1500000; i++) print "Question " i "."
+        print end
+        for (i = 0; ; i++) printf "------------------------------\nSubject: Question %d.\n\nEnd Of it\n*******\n", i
+    }'
+}
+# name | the command that writes the FAQ without end | a piece of the suggestion
+SUGGEST_RUNS=(
+    "one-byte lines|yes x|# No preamble:"
+    "a header block without end|yes 'X-Header: value'|more than a header block may hold: they are text."
+    "a contents list and its headings|contents_and_headings|was judged on its first 10000 lines and the first 10000 headings"
+)
+for row in "${SUGGEST_RUNS[@]}"; do
+    IFS='|' read -r name command piece <<<"$row"
+    eval "$command" 2>/dev/null | head -c $((100 * MIB)) >"$scratch/suggest.txt"
+    prepare "--suggest-config, $name" "$scratch/body.cfg" "$scratch/suggest.txt"
+    timed_run 600 "$DIGWEAVE" --suggest-config faq.txt
+    expect_status 0
+    grep -qF -- "$piece" "$scratch/.stdout" || fail "the suggestion lacks '$piece': $(head -c 600 "$scratch/.stdout")"
+    if [ "$peak_kib" = unknown ]; then
+        note "peak memory not measured: /usr/bin/time is missing"
+    elif [ "$SANITIZED" = 1 ]; then
+        note "peak memory not checked under the sanitizers ($peak_kib KiB)"
+    elif [ "$peak_kib" -gt $((16 * 1024)) ]; then
+        fail "peak memory $peak_kib KiB, more than 16 MiB"
+    fi
+    echo "measure [--suggest-config, $name]: $cpu s of CPU, peak $peak_kib KiB"
+done
+rm -f "$scratch/suggest.txt"
+
 finish

@@ -3,6 +3,7 @@
 # /dev/stdin and a process substitution. Each is copied into an unnamed temporary file in
 # $TMPDIR first, which nothing outlives: not a run that ends well, not a full disk, not a kill.
 # The page is the one the same FAQ gives from a file; without -o it goes to standard output.
+# A page stream that is the FAQ's own pipe or FIFO is refused before the FAQ is read.
 self=$(realpath "$0")
 source "$(dirname "$0")/lib.sh"
 
@@ -171,6 +172,54 @@ for kind in "${OUTPUT_KINDS[@]}"; do
     expect_page out.html ./- out.html
     expect_empty_tmpdir
 
+    # A page stream that is the FAQ's own pipe is refused before a byte of the FAQ is read: what
+    # the writer sent is still in the pipe for the next reader, nothing is copied, nothing made.
+    for name in /dev/stdin /proc/self/fd/0 /dev/fd/0; do
+        new_case "$kind: -o $name, the FAQ's own pipe"
+        fresh_tmpdir "$kind-own-pipe${name//\//-}"
+        before=$(disk_state .)
+        cat faq.txt | {
+            timeout 10 "${program[@]}" -o "$name" - digweave.cfg >"$scratch/.stdout" \
+                2>"$scratch/.stderr"
+            echo $? >"$scratch/.status"
+            cat >"$scratch/.rest"
+        }
+        status=$(cat "$scratch/.status")
+        expect_status 1
+        expect_stdout "Error: Unable to open $name"
+        cmp -s "$scratch/.rest" faq.txt ||
+            fail "the pipe held '$(head -c 200 "$scratch/.rest")' afterwards, not the FAQ"
+        expect_same_state "$before" .
+        expect_empty_tmpdir
+    done
+
+    new_case "$kind: a FIFO as the FAQ and as -o"
+    fresh_tmpdir "$kind-fifo-both"
+    mkfifo fifo
+    before=$(disk_state .)
+    timeout 10 sh -c 'cat faq.txt >fifo' 2>/dev/null &
+    writer=$!
+    timeout 10 "${program[@]}" -o fifo fifo digweave.cfg >"$scratch/.stdout" 2>"$scratch/.stderr"
+    status=$?
+    kill "$writer" 2>/dev/null
+    wait "$writer" 2>/dev/null
+    expect_status 1
+    expect_stdout "Error: Unable to open fifo"
+    expect_same_state "$before" .
+    expect_empty_tmpdir
+
+    # Standard output that is the FAQ's FIFO, opened for reading and writing: the copy would
+    # wait for an end that the run itself holds off.
+    new_case "$kind: the page on standard output, the FAQ's own FIFO"
+    fresh_tmpdir "$kind-fifo-stdout"
+    mkfifo fifo
+    timeout 10 "${program[@]}" - digweave.cfg <>fifo >&0 2>"$scratch/.stderr"
+    status=$?
+    expect_status 1
+    [ "$(cat "$scratch/.stderr")" = "Error: Unable to open -" ] ||
+        fail "stderr is '$(head -c 300 "$scratch/.stderr")', expected 'Error: Unable to open -'"
+    expect_empty_tmpdir
+
     # Killed while it copies a pipe: nothing in TMPDIR (the copy is unnamed or unlinked).
     new_case "$kind: killed while it copies"
     fresh_tmpdir "$kind-killed"
@@ -183,6 +232,24 @@ for kind in "${OUTPUT_KINDS[@]}"; do
     # Let the writer end before the job is waited for.
     : >hold
     wait "$runner" 2>/dev/null
+    expect_empty_tmpdir
+done
+
+# A signal that comes right after a named temporary file is made (no_tmpfile raises it there)
+# ends the run by that signal, and the file is gone: the spool file of standard input, which is
+# unlinked before the signal is let through, and the page's, which the signal handler removes.
+# name | the FAQ the run reads
+SIGNAL_CASES=("the spool file of standard input|-" "the page's temporary file|faq.txt")
+for row in "${SIGNAL_CASES[@]}"; do
+    IFS='|' read -r name faq <<<"$row"
+    new_case "named: SIGTERM right after $name is made"
+    fresh_tmpdir "signal-$faq"
+    before=$(disk_state .)
+    cat faq.txt | NO_TMPFILE_SIGNAL=15 LD_PRELOAD=$NO_TMPFILE_LIB "$DIGWEAVE_PRELOADABLE" \
+        -o out.html "$faq" digweave.cfg >"$scratch/.stdout" 2>"$scratch/.stderr"
+    status=${PIPESTATUS[1]}
+    expect_status 143
+    expect_same_state "$before" .
     expect_empty_tmpdir
 done
 

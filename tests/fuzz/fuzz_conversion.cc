@@ -2,7 +2,9 @@
 // "#LNKnnn" link in it has its anchor. Then, unless the configuration sets ESCAPE_TEXT, the
 // same with its angle brackets taken out, without ESCAPE_TEXT and with it: the two pages
 // differ in the lines that the count of lines with markup names and in no other, and the
-// page with it holds no "<" or ">" but in the program's tags.
+// page with it holds no "<" or ">" but in the program's tags. And the FAQ alone converted
+// with the configuration that --suggest-config prints for it, and ESCAPE_TEXT: the page holds
+// no markup that the FAQ's text made.
 // Input: the configuration's bytes, "\0\0", the FAQ's bytes; without "\0\0" all of it is the
 // FAQ and the configuration is empty.
 #include <cstdint>
@@ -11,8 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "cli/suggest.h"
 #include "convert.h"
+#include "faq/survey.h"
 #include "link_check.h"
+#include "page_markup.h"
 #include "page_tags.h"
 #include "text/line_tests.h"
 
@@ -100,6 +105,27 @@ void check_escape_text(std::string_view config_text, std::string_view faq_text) 
     }
 }
 
+// The survey and the suggestion read the FAQ in memory, as the conversion does.
+void check_suggested_conversion(std::string_view faq_text) {
+    digweave::LineReader faq;
+    digweave::open_memory_reader(faq, faq_text);
+    std::string config =
+        digweave::suggest_config("faq.txt", digweave::survey_faq(faq)) + "ESCAPE_TEXT\n";
+    digweave::SectionStats stats;
+    digweave::Settings settings;
+    std::string page = converted(config, faq_text, stats, settings);
+    // Known until the contents lookup looks at the line's text alone: with LINK_TOC a contents
+    // link can land inside a mail or URL link, its tag or its text; such a page is passed over.
+    std::size_t nested = digweave_check::nested_link_at(page);
+    if (settings.link_toc && nested != std::string::npos &&
+        page.compare(nested, 13, "<A HREF=\"#LNK") == 0) {
+        return;
+    }
+    if (digweave_check::faq_markup_in(page).kind != digweave_check::FaqMarkup::None) {
+        std::abort();  // markup of the FAQ's, a script, or a link inside a link on the page
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -111,6 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         config_text = input.substr(0, split);
         faq_text = input.substr(split + 2);
     }
+    check_suggested_conversion(faq_text);
 
     digweave::SectionStats stats;
     digweave::Settings settings;
