@@ -97,11 +97,11 @@ void check_escape_text(std::string_view config_text, std::string_view faq_text) 
     if (changed != stats.markup_lines) {
         std::abort();  // a line changed that the count does not name, or the other way round
     }
-    // A table-of-contents link can fall inside the tags of another link, and split them.
-    bool tags_whole =
-        stats.preamble_lines_linked == 0 || !(settings.link_mailto || settings.link_url);
-    if (tags_whole && digweave_check::has_stray_angle_bracket(digweave_check::page_body(escaped))) {
+    if (digweave_check::has_stray_angle_bracket(digweave_check::page_body(escaped))) {
         std::abort();  // a "<" or ">" of the FAQ's reached the page
+    }
+    if (digweave_check::nested_link_at(escaped) != std::string::npos) {
+        std::abort();  // a link opened inside another
     }
 }
 
@@ -114,13 +114,6 @@ void check_suggested_conversion(std::string_view faq_text) {
     digweave::SectionStats stats;
     digweave::Settings settings;
     std::string page = converted(config, faq_text, stats, settings);
-    // Known until the contents lookup looks at the line's text alone: with LINK_TOC a contents
-    // link can land inside a mail or URL link, its tag or its text; such a page is passed over.
-    std::size_t nested = digweave_check::nested_link_at(page);
-    if (settings.link_toc && nested != std::string::npos &&
-        page.compare(nested, 13, "<A HREF=\"#LNK") == 0) {
-        return;
-    }
     if (digweave_check::faq_markup_in(page).kind != digweave_check::FaqMarkup::None) {
         std::abort();  // markup of the FAQ's, a script, or a link inside a link on the page
     }

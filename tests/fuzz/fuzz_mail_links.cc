@@ -1,4 +1,4 @@
-// link_mail_addresses: taking out every link it made gives the line back exactly.
+// Mail links: taking out every link they made gives the line back exactly.
 #include <cstdint>
 
 #include "link_check.h"

@@ -1,4 +1,4 @@
-// link_urls: taking out every link it made gives the line back exactly.
+// URL links: taking out every link they made gives the line back exactly.
 #include <cstdint>
 
 #include "link_check.h"

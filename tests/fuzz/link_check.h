@@ -8,9 +8,7 @@
 #include <string_view>
 
 #include "io/page_writer.h"
-#include "markup/line_origin.h"
-#include "markup/mail_links.h"
-#include "markup/url_links.h"
+#include "markup/rewrites.h"
 #include "text/line_tests.h"
 
 namespace digweave_fuzz {
@@ -162,51 +160,54 @@ inline bool next_line(std::string_view input, std::size_t& pos, std::string_view
 
 enum class LinkKind { Url, Mail };
 
-inline void link(std::string& line, std::string& scratch, LinkKind kind,
-                 digweave::LineOrigin* origin) {
-    if (kind == LinkKind::Url) {
-        digweave::link_urls(line, scratch, origin);
+// The line as the page gets it with the rewrites, with ESCAPE_TEXT or without; `page` and `out`
+// are reused from line to line.
+inline std::string_view rewritten_line(std::string_view line, const digweave::Rewrites& rewrites,
+                                       bool whole_line, bool escape_text,
+                                       digweave::RewrittenLine& rewritten, std::string& page,
+                                       digweave::Writer& out) {
+    page.clear();
+    out.escape_text = escape_text;
+    if (whole_line) {
+        digweave::rewrite_whole_line(rewritten, line, rewrites);
     } else {
-        digweave::link_mail_addresses(line, scratch, origin);
+        digweave::rewrite_line(rewritten, line, rewrites, digweave::LinkHints{});
     }
+    digweave::write_rewritten_line(out, rewritten);
+    digweave::flush_writer(out);
+    return page;
 }
 
-// Rewrites each line of `input` with the linker of `kind`, one scratch buffer for all of them
-// as the sections do, and checks that its links come out again; then rewrites it again with
-// its origin followed, which changes nothing in the line, and checks that the line as written
-// with ESCAPE_TEXT gives the original back too, with no "<" or ">" of it left as it stood.
-inline void check_link_rewrites(std::string_view input, LinkKind kind) {
-    std::string line;
-    std::string followed_line;
-    std::string scratch;
-    // One writer for every input: its buffer is large, and costly to make under the sanitizers.
-    static std::string page;
+// One writer for every input: its buffer is large, and costly to make under the sanitizers.
+inline digweave::Writer& fuzz_writer(std::string& page) {
     static digweave::Writer out;
     if (!out.buffer) {
         digweave::open_string_writer(out, page);
     }
-    digweave::LineOrigin origin = digweave::make_line_origin(true, true);
+    return out;
+}
+
+// Rewrites each line of `input` with the linker of `kind` and checks that its links come out
+// again, from the line as written and as written with ESCAPE_TEXT, with no "<" or ">" of the
+// FAQ's left as it stood in the second.
+inline void check_link_rewrites(std::string_view input, LinkKind kind) {
+    static std::string page;
+    digweave::Writer& out = fuzz_writer(page);
+    digweave::RewrittenLine rewritten;
+    digweave::Rewrites rewrites;
+    rewrites.mail = kind == LinkKind::Mail;
+    rewrites.url = kind == LinkKind::Url;
     std::string_view target_prefix = kind == LinkKind::Url ? "" : "mailto:";
     std::string_view required = kind == LinkKind::Url ? "://" : "@";
     std::string_view original;
     for (std::size_t pos = 0; next_line(input, pos, original);) {
-        line.assign(original);
-        link(line, scratch, kind, nullptr);
         if (original.find(LINK_OPEN) == std::string_view::npos) {
+            std::string line(
+                rewritten_line(original, rewrites, false, false, rewritten, page, out));
             check_links_undo(original, line, target_prefix, required, false);
         }
-
-        followed_line.assign(original);
-        digweave::start_line_origin(origin, followed_line);
-        link(followed_line, scratch, kind, &origin);
-        if (followed_line != line ||
-            (origin.followed && origin.not_from_faq.size() != line.size())) {
-            std::abort();  // following the origin changed the line
-        }
-        page.clear();
-        digweave::write_line_part(out, followed_line, origin, 0, followed_line.size());
-        digweave::flush_writer(out);
-        check_links_undo(original, page, target_prefix, required, true);
+        std::string escaped(rewritten_line(original, rewrites, false, true, rewritten, page, out));
+        check_links_undo(original, escaped, target_prefix, required, true);
     }
 }
 
