@@ -116,6 +116,7 @@ bool declared(const LineWalker& walker, Block block) {
 }
 
 void queue(LineWalker& walker, LineKind kind, Block block) {
+    walker.settled = false;
     walker.queued[walker.queued_count] = kind;
     walker.queued_block[walker.queued_count] = block;
     ++walker.queued_count;
@@ -171,6 +172,16 @@ bool take_line(LineWalker& walker, std::string_view& text) {
     return true;
 }
 
+// The search texts are a few bytes long: compared byte by byte, past the first, which matched.
+bool matches_rest(std::string_view text, const char* at) {
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        if (at[i] != text[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void find_next(BufferSearch& search, const LineReader& reader, const char* from) {
     const char* end = reader.buffer.get() + reader.end;
     search.fills = reader.fills;
@@ -185,8 +196,7 @@ void find_next(BufferSearch& search, const LineReader& reader, const char* from)
         auto rest = static_cast<std::size_t>(end - at);
         // Cut off by the buffer's end, it may still be one: the line there is not whole, and
         // so never looked at in the buffer, anyway.
-        if (rest < search.text.size() ||
-            std::memcmp(at, search.text.data(), search.text.size()) == 0) {
+        if (rest < search.text.size() || matches_rest(search.text, at)) {
             search.next = at;
             return;
         }
@@ -232,7 +242,13 @@ void note_traits(LineWalker& walker, std::string_view text) {
 const char* run_stop(LineWalker& walker) {
     const LineReader& faq = *walker.faq;
     const char* from = faq.buffer.get() + faq.begin;
+    // Still ahead: the searches behind it are too.
+    if (walker.stop_fills == faq.fills && walker.stop >= from) {
+        return walker.stop;
+    }
     const char* stop = faq.buffer.get() + faq.end;
+    walker.stop_fills = faq.fills;
+    walker.stop = stop;
     if (!rewrites(walker)) {
         return stop;
     }
@@ -243,12 +259,12 @@ const char* run_stop(LineWalker& walker) {
     if (settings.link_url) {
         stop = std::min(stop, next_from(walker.url_separator, faq, from));
     }
-    walker.traits_known = true;
     if (walker.options.count_markup) {
         for (BufferSearch& search : walker.markup) {
             stop = std::min(stop, next_from(search, faq, from));
         }
     }
+    walker.stop = stop;
     return stop;
 }
 
@@ -329,7 +345,7 @@ Taken take_after_run(LineWalker& walker, const char* start, const char* next, co
     LineReader& faq = *walker.faq;
     const char* buffer = faq.buffer.get();
     // The searches that ended the run tell what the line holds.
-    if (walker.traits_known) {
+    if (rewrites(walker)) {
         const Settings& settings = *walker.settings;
         walker.traits.known = true;
         walker.traits.at_sign = settings.link_mailto && walker.at_sign.next < newline;
@@ -351,7 +367,7 @@ Taken take_after_run(LineWalker& walker, const char* start, const char* next, co
 // to classify is handed out as it was classified (`walker.classified`, `kind`).
 Taken take_run_and_line(LineWalker& walker, std::string_view& text, BodyLine& kind) {
     LineReader& faq = *walker.faq;
-    walker.traits_known = false;
+    fill_empty_buffer(faq);
     const std::array<unsigned char, 256>& flags = starts_now(walker).flags;
     const char* buffer = faq.buffer.get();
     const char* start = buffer + faq.begin;
@@ -551,6 +567,7 @@ bool next_other(LineWalker& walker, LineKind& out) {
         if (walker.queued_next == walker.queued_count) {
             walker.queued_count = 0;
             walker.queued_next = 0;
+            walker.settled = !walker.done;
         }
         return true;
     }
@@ -570,6 +587,7 @@ bool next_other(LineWalker& walker, LineKind& out) {
         return true;
     }
     walker.started = true;
+    walker.settled = true;
     enter(walker, Block::UsenetHeaders);
     return false;
 }
@@ -591,15 +609,14 @@ void open_walker(LineWalker& walker, LineReader& faq, const Settings& settings,
     }
 }
 
-LineKind next_line(LineWalker& walker) {
+// Inlined whole, the steps of one line cost no calls.
+[[gnu::flatten]] LineKind next_line(LineWalker& walker) {
     walker.traits.known = false;
     walker.run_lines = 0;
     LineKind out = LineKind::End;
     for (;;) {
         // Most calls find a block's line to hand out, and nothing else due.
-        bool settled = walker.started && !walker.done && !walker.options.raw &&
-                       walker.queued_next == walker.queued_count;
-        if (!settled) {
+        if (!walker.settled || walker.done) {
             if (next_other(walker, out)) {
                 return out;
             }

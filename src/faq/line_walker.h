@@ -111,13 +111,17 @@ struct LineWalker {
     Block at = Block::UsenetHeaders;
     bool started = false;
     bool done = false;
+    bool settled = false;  // started, and no event due: the next call hands out a line
     BodyState body;
     // An "End Of " line, held until the next line says whether it ends the digest.
     std::string held;
     std::size_t held_number = 0;
     bool holding = false;
-    bool classified = false;    // the line in hand was classified while its run was taken
-    bool traits_known = false;  // the run's searches tell what the line after it holds
+    bool classified = false;  // the line in hand was classified while its run was taken
+    // Where the next run must stop, for the fill it was found in: the first byte of the buffer
+    // that a rewrite looks for.
+    const char* stop = nullptr;
+    std::size_t stop_fills = SIZE_MAX;
     // A body line classified but not handed out yet: the held line went first.
     bool pending = false;
     std::string_view pending_text;

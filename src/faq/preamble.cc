@@ -23,7 +23,7 @@ Rewrites preamble_rewrites(const Settings& settings) {
 
 void write_preamble_line(Writer& out, std::string_view text, const LineTraits& traits,
                          const Settings& settings, const Subjects& subjects,
-                         RewrittenLine& rewritten, std::string& tag, SectionStats& stats) {
+                         RewrittenLine& rewritten, SectionStats& stats) {
     LinkHints hints{traits.known, traits.at_sign, traits.url_separator};
     rewrite_line(rewritten, text, preamble_rewrites(settings), hints);
     if (!settings.link_toc) {
@@ -33,10 +33,9 @@ void write_preamble_line(Writer& out, std::string_view text, const LineTraits& t
     }
     std::optional<TocMatch> match = find_toc_entry_in_text(rewritten, subjects.toc);
     if (match && has_anchor(subjects, match->slot)) {
-        tag.assign("<A HREF=\"#");
-        append_anchor_name(tag, match->slot);
-        tag += "\">";
-        InnerLink link{match->offset, match->offset + match->length, tag};
+        LinkTag tag{};
+        InnerLink link{match->offset, match->offset + match->length,
+                       contents_link_tag(tag, match->slot)};
         write_rewritten_line(out, rewritten, &link);
         ++stats.preamble_lines_linked;
     } else {

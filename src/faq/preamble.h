@@ -27,9 +27,9 @@ bool is_preamble_end_line(std::string_view line, const Settings& settings);
 Rewrites preamble_rewrites(const Settings& settings);
 
 // A preamble line that is no rule line, rewritten, and with LINK_TOC linked to the heading
-// that its text names; `rewritten` and `tag` are buffers reused from line to line.
+// that its text names; `rewritten` is reused from line to line.
 void write_preamble_line(Writer& out, std::string_view text, const LineTraits& traits,
                          const Settings& settings, const Subjects& subjects,
-                         RewrittenLine& rewritten, std::string& tag, SectionStats& stats);
+                         RewrittenLine& rewritten, SectionStats& stats);
 
 }  // namespace digweave

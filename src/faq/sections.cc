@@ -44,7 +44,6 @@ void write_sections(LineReader& faq, Writer& out, const Settings& settings,
     open_walker(walker, faq, settings, options);
     Rewrites body = body_rewrites(settings);
     RewrittenLine rewritten;
-    std::string tag;
     Headings headings;
     for (;;) {
         LineKind kind = next_line(walker);
@@ -88,7 +87,7 @@ void write_sections(LineReader& faq, Writer& out, const Settings& settings,
                 ++stats.preamble_lines;
                 if (shows(settings, block)) {
                     write_preamble_line(out, text, walker.traits, settings, subjects, rewritten,
-                                        tag, stats);
+                                        stats);
                 }
                 break;
             case LineKind::PreambleEnd:

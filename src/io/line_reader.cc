@@ -76,6 +76,13 @@ bool fill(LineReader& reader) {
 
 }  // namespace
 
+bool fill_empty_buffer(LineReader& reader) {
+    if (reader.begin < reader.end) {
+        return true;
+    }
+    return !reader.at_end && fill(reader);
+}
+
 bool read_line(LineReader& reader, std::string& line) {
     if (reader.at_end) {
         return false;

@@ -78,6 +78,10 @@ inline std::size_t peek_line_text(const LineReader& reader, std::string_view& te
     return length;
 }
 
+// Reads the next buffer when nothing is left in this one, so that its lines can be looked at
+// where they lie; false at the end of the source.
+bool fill_empty_buffer(LineReader& reader);
+
 inline void skip_bytes(LineReader& reader, std::size_t length) {
     reader.begin += length;
 }

@@ -108,9 +108,15 @@ std::string_view make_anchor_name(AnchorName& name, std::size_t slot) {
 
 }  // namespace
 
-void append_anchor_name(std::string& out, std::size_t slot) {
+std::string_view contents_link_tag(LinkTag& tag, std::size_t slot) {
+    constexpr std::string_view OPEN = "<A HREF=\"#";
+    constexpr std::string_view CLOSE = "\">";
     AnchorName name{};
-    out += make_anchor_name(name, slot);
+    std::string_view anchor = make_anchor_name(name, slot);
+    char* end = std::copy(OPEN.begin(), OPEN.end(), tag.data());
+    end = std::copy(anchor.begin(), anchor.end(), end);
+    end = std::copy(CLOSE.begin(), CLOSE.end(), end);
+    return std::string_view(tag.data(), static_cast<std::size_t>(end - tag.data()));
 }
 
 void write_anchor_name(Writer& out, std::size_t slot) {

@@ -4,6 +4,7 @@
 // fill it and ask it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -43,7 +44,12 @@ std::optional<TocMatch> find_toc_entry(std::string_view line, const TocTable& to
 std::optional<TocMatch> find_toc_entry_in_text(const RewrittenLine& line, const TocTable& toc);
 
 // "LNK" and the slot number in at least three digits: LNK007, LNK123, LNK1000.
-void append_anchor_name(std::string& out, std::size_t slot);
 void write_anchor_name(Writer& out, std::size_t slot);
+
+// Room for a contents link's opening tag, <A HREF="#LNK...">, with any slot number.
+using LinkTag = std::array<char, 40>;
+
+// The opening tag of a link to the slot's anchor, made in `tag`.
+std::string_view contents_link_tag(LinkTag& tag, std::size_t slot);
 
 }  // namespace digweave

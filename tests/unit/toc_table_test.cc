@@ -166,12 +166,10 @@ std::string contents_line(const Texts& subjects, const std::string& line, bool m
     open_string_writer(out, page);
     out.escape_text = escape_text;
     std::optional<TocMatch> match = find_toc_entry_in_text(rewritten, toc);
-    std::string tag;
+    LinkTag tag{};
     if (match) {
-        tag = "<A HREF=\"#";
-        append_anchor_name(tag, match->slot);
-        tag += "\">";
-        InnerLink link{match->offset, match->offset + match->length, tag};
+        InnerLink link{match->offset, match->offset + match->length,
+                       contents_link_tag(tag, match->slot)};
         write_rewritten_line(out, rewritten, &link);
     } else {
         write_rewritten_line(out, rewritten);

@@ -1,0 +1,359 @@
+// The line walker: what it says each line is, block by block, wherever the read buffer ends; the
+// first-byte tables against the classifier on every byte; and what it tells of a line's links.
+#include "faq/line_walker.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "config/config_reader.h"
+#include "converted.h"
+#include "faq/layout.h"
+#include "faq/preamble.h"
+#include "markup/bullet.h"
+#include "markup/rewrites.h"
+
+using namespace digweave;
+
+namespace {
+
+Settings settings_of(const std::string& config_text) {
+    LineReader config;
+    open_memory_reader(config, config_text);
+    Settings settings;
+    ConfigNotes notes;
+    std::string line;
+    read_config(config, line, settings, notes);
+    return settings;
+}
+
+const char* name_of(LineKind kind) {
+    switch (kind) {
+        case LineKind::BlockStart:
+            return "start";
+        case LineKind::BlockEnd:
+            return "end";
+        case LineKind::Run:
+            return "run";
+        case LineKind::Header:
+            return "header";
+        case LineKind::HeaderEnd:
+            return "header-end";
+        case LineKind::Preamble:
+            return "preamble";
+        case LineKind::PreambleEnd:
+            return "preamble-end";
+        case LineKind::Rule:
+            return "rule";
+        case LineKind::Body:
+            return "body";
+        case LineKind::Subject:
+            return "subject";
+        case LineKind::Separator:
+            return "separator";
+        case LineKind::Dropped:
+            return "dropped";
+        case LineKind::Trailer:
+            return "trailer";
+        case LineKind::AfterBody:
+            return "after";
+        case LineKind::Raw:
+            return "raw";
+        case LineKind::End:
+            return "END";
+    }
+    return "?";
+}
+
+const char* name_of(Block block) {
+    switch (block) {
+        case Block::UsenetHeaders:
+            return "usenet";
+        case Block::AnswerHeaders:
+            return "answer";
+        case Block::Preamble:
+            return "preamble";
+        case Block::Body:
+            return "body";
+        case Block::AfterBody:
+            return "after";
+    }
+    return "?";
+}
+
+// What the walker hands out, one entry a line or event: "kind text", the events as "start
+// BLOCK" and "end BLOCK", each line of a run as "run LINE". With `plain`, a run's lines and
+// an ordinary line handed out alone read alike ("text LINE"), as they do for a pass: which
+// lines come in runs depends on where the read buffer ends.
+std::vector<std::string> walked(const std::string& config, const std::string& faq,
+                                std::size_t read_bytes, bool plain,
+                                const WalkOptions& options = WalkOptions{}) {
+    Settings settings = settings_of(config);
+    LineReader reader;
+    open_memory_reader(reader, faq, read_bytes);
+    LineWalker walker;
+    open_walker(walker, reader, settings, options);
+    std::vector<std::string> items;
+    for (;;) {
+        LineKind kind = next_line(walker);
+        std::string_view run = walker.run;
+        for (std::size_t i = 0; i < walker.run_lines; ++i) {
+            std::size_t end = run.find('\n');
+            std::string_view line = run.substr(0, end);
+            if (!line.empty() && line.back() == '\r') {
+                line.remove_suffix(1);
+            }
+            items.push_back((plain ? "text " : "run ") + std::string(line));
+            run.remove_prefix(end + 1);
+        }
+        if (kind == LineKind::End) {
+            break;
+        }
+        if (kind == LineKind::Run) {
+            continue;
+        }
+        if (kind == LineKind::BlockStart || kind == LineKind::BlockEnd) {
+            items.push_back(std::string(name_of(kind)) + " " + name_of(walker.block));
+            continue;
+        }
+        bool text = plain && (kind == LineKind::Body || kind == LineKind::Preamble ||
+                              kind == LineKind::AfterBody);
+        items.push_back((text ? "text" : name_of(kind)) + (" " + std::string(walker.text)));
+    }
+    return items;
+}
+
+struct WalkCase {
+    const char* name;
+    std::string config;
+    std::string faq;
+    std::vector<std::string> items;  // as walked() gives them with the whole FAQ in one buffer
+};
+
+std::vector<std::string> plain_items(std::vector<std::string> items) {
+    for (std::string& item : items) {
+        for (const char* kind : {"run ", "body ", "preamble ", "after "}) {
+            if (item.rfind(kind, 0) == 0) {
+                item = "text " + item.substr(std::string(kind).size());
+            }
+        }
+    }
+    return items;
+}
+
+TEST(LineWalker, HandsOutEachLineAsItsKind) {
+    const std::string sep = SEPARATOR;
+    const WalkCase cases[] = {
+        {"no configuration: the body, to the end",
+         "",
+         "a\nb\n",
+         {"start body", "run a", "run b", "end body"}},
+        {"an empty FAQ still has its blocks",
+         "INCLUDE_USENET_HEADERS\nINCLUDE_PREAMBLE\n",
+         "",
+         {"start usenet", "end usenet", "start preamble", "end preamble", "start body",
+          "end body"}},
+        {"header blocks, each ended by a line without a colon",
+         "INCLUDE_USENET_HEADERS\nIGNORE_ANSWER_HEADERS\n",
+         "From: x\nSubject: y\n\nArchive-name: z\nno colon\nbody\n",
+         {"start usenet", "header From: x", "header Subject: y", "header-end ", "end usenet",
+          "start answer", "header Archive-name: z", "header-end no colon", "end answer",
+          "start body", "run body", "end body"}},
+        {"the preamble's end line, then the digest",
+         "INCLUDE_PREAMBLE\nUSE_DIGEST\nPRE_RULE\n===\n<HR>\n",
+         "intro\n===\n" + END_LINE + "\nSubject: One\n\nText.\n" + sep + "\nSubject: Two\n",
+         {"start preamble", "run intro", "rule ===", "preamble-end " + END_LINE.substr(0, 70),
+          "end preamble", "start body", "run ", "subject Subject: One", "run ", "run Text.",
+          "separator " + sep.substr(0, 30), "dropped ", "subject Subject: Two", "end body"}},
+        {"a line after a separator that is not blank is read as it is",
+         "USE_DIGEST\n",
+         "Subject: a\n" + sep + "Subject: b\nx\n",
+         {"start body", "subject Subject: a", "separator " + sep.substr(0, 30),
+          "subject Subject: b", "run x", "end body"}},
+        {"the end of the digest: the trailer after the body's end",
+         "USE_DIGEST\n",
+         "a\nEnd Of Digest\n*******\nnot read\n",
+         {"start body", "run a", "end body", "trailer End Of Digest"}},
+        {"an \"End Of \" line without stars is an ordinary line",
+         "",
+         "End Of one\nEnd Of two\nx\n",
+         // The line that told is taken alone.
+         {"start body", "body End Of one", "body End Of two", "body x", "end body"}},
+        {"an \"End Of \" line at the end of the FAQ ends the digest",
+         "",
+         "a\nEnd of all\n",
+         {"start body", "run a", "end body", "trailer End of all"}},
+        {"rule lines come before everything",
+         "RULE\nEnd Of\n<HR>\n",
+         "End Of x\n*******\n",
+         {"start body", "rule End Of x", "run *******", "end body"}},
+        {"lines with a link, a bullet or a separator's shape stand alone",
+         "BULLET\n*\n<LI>\nLINK_URL\nLINK_MAILTO\n",
+         "a\n* b\nsee http://x\nc\nmail joe@example.com\n" + sep + "d\n",
+         {"start body", "run a", "body * b", "body see http://x", "run c",
+          "body mail joe@example.com", "run " + sep.substr(0, 30), "run d", "end body"}},
+        {"after the body, for a pass that reads on",
+         "",
+         "x\nEnd Of y\n*******\nz\n",
+         {"start body", "run x", "end body", "trailer End Of y", "run z"}},
+        {"CR LF line ends are cut",
+         "USE_DIGEST\n",
+         "Subject: a\r\nb\r\n" + std::string(30, '-') + "\r\n\r\nc\r\n",
+         {"start body", "subject Subject: a", "run b", "separator " + sep.substr(0, 30), "dropped ",
+          "run c", "end body"}},
+        {"a last line without a line end",
+         "",
+         "a\nlast",
+         {"start body", "run a", "body last", "end body"}},
+    };
+    for (const WalkCase& c : cases) {
+        WalkOptions options;
+        options.after_body = std::string(c.name).rfind("after the body", 0) == 0;
+        EXPECT_EQ(walked(c.config, c.faq, READ_CHUNK, false, options), c.items) << c.name;
+        for (std::size_t read_bytes : {1, 2, 3, 5, 8, 13, 40}) {
+            EXPECT_EQ(walked(c.config, c.faq, read_bytes, true, options), plain_items(c.items))
+                << c.name << ", read " << read_bytes << " bytes at a time";
+        }
+    }
+}
+
+TEST(LineWalker, RawModeHandsOutEveryLine) {
+    WalkOptions raw;
+    raw.raw = true;
+    EXPECT_EQ(walked("INCLUDE_PREAMBLE\nUSE_DIGEST\n", "a\n" + END_LINE + "End Of x\n***\n", 3,
+                     false, raw),
+              (std::vector<std::string>{"raw a", "raw " + END_LINE.substr(0, 70), "raw End Of x",
+                                        "raw ***"}));
+}
+
+// The pass that wants the next line whole gets it alone, whatever it is.
+TEST(LineWalker, HandsOutTheLineAPassWaitsFor) {
+    Settings settings;
+    std::string faq = "-\na\nb\n-\nc\n";
+    LineReader reader;
+    open_memory_reader(reader, faq);
+    WalkOptions options;
+    options.watched['-'] = true;
+    LineWalker walker;
+    open_walker(walker, reader, settings, options);
+    std::vector<std::string> alone;
+    for (LineKind kind = next_line(walker); kind != LineKind::End; kind = next_line(walker)) {
+        walker.want_next_line = kind == LineKind::Body && walker.text == "-";
+        if (kind == LineKind::Body) {
+            alone.emplace_back(walker.text);
+        }
+    }
+    EXPECT_EQ(alone, (std::vector<std::string>{"-", "a", "-", "c"}));
+}
+
+// A line whose first byte a state's table leaves unmarked is what the run takes it for: an
+// ordinary line that changes no state, without a bullet. Tried with every byte in front of the
+// rest of every text a line may begin with.
+TEST(LineStarts, AgreeWithTheClassifierOnEveryByte) {
+    const std::string configs[] = {
+        "",
+        "USE_DIGEST\n",
+        "USE_DIGEST\nRULE\n=====\n<HR>\nBULLET\n*\n<LI>\n",
+        "INCLUDE_PREAMBLE\nPRE_RULE\n---\n<HR>\nPRE_BULLET\no\n<LI>\n",
+        "INCLUDE_PREAMBLE\nPREAMBLE_END\nEnd of contents\nUSE_DIGEST\nBULLET\n->\n<LI>\n",
+        "USE_DIGEST\nBULLET\n\xe9\n<LI>\n",
+    };
+    for (const std::string& config : configs) {
+        Settings settings = settings_of(config);
+        std::vector<std::string> texts = {
+            std::string(SUBJECT_LINE_PREFIX), std::string(END_OF_DIGEST_PREFIX),
+            std::string(SEPARATOR_PREFIX), std::string(preamble_end_text(settings)), "x"};
+        for (const StringPair* pair :
+             {&settings.rule, &settings.pre_rule, &settings.bullet, &settings.pre_bullet}) {
+            if (pair->first && !pair->first->empty()) {
+                texts.push_back(*pair->first);
+            }
+        }
+        for (RunState state : {RunState::Preamble, RunState::BodySubjectDue,
+                               RunState::BodyNoSubjectDue, RunState::AfterBody}) {
+            LineStarts starts = line_starts(state, settings, WalkOptions{});
+            ASSERT_FALSE(starts.every_line) << config;
+            for (int byte = 0; byte < 256; ++byte) {
+                if (byte == '\n') {
+                    continue;  // no line holds one: the flag of "\n" is that of an empty line
+                }
+                unsigned char flags = starts.flags[static_cast<std::size_t>(byte)];
+                for (const std::string& text : texts) {
+                    for (bool upper : {false, true}) {
+                        std::string rest = text.substr(1);
+                        for (char& ch : rest) {
+                            ch = upper ? fold_upper(ch) : fold_lower(ch);
+                        }
+                        std::string line = std::string(1, static_cast<char>(byte)) + rest;
+                        for (const std::string& tried :
+                             {line, line + " x",
+                              std::string(1, static_cast<char>(byte)) + "  " + text}) {
+                            std::string where = config + " byte " + std::to_string(byte) +
+                                                " line \"" + tried + "\"";
+                            // After the body nothing is rewritten.
+                            if ((flags & MAY_HOLD_BULLET) == 0 && state != RunState::AfterBody) {
+                                const StringPair& bullet = state == RunState::Preamble
+                                                               ? settings.pre_bullet
+                                                               : settings.bullet;
+                                EXPECT_FALSE(bullet.first && bullet_applies(tried, *bullet.first))
+                                    << where;
+                            }
+                            if ((flags & MAY_BE_OTHER_KIND) != 0) {
+                                continue;
+                            }
+                            if (state == RunState::Preamble) {
+                                EXPECT_FALSE(is_preamble_end_line(tried, settings)) << where;
+                                EXPECT_FALSE(is_rule_line(tried, settings.pre_rule)) << where;
+                            } else if (state != RunState::AfterBody) {
+                                BodyState body;
+                                body.subject_due = state == RunState::BodySubjectDue;
+                                BodyState before = body;
+                                EXPECT_EQ(classify_body_line(body, tried, settings),
+                                          BodyLine::Ordinary)
+                                    << where;
+                                EXPECT_EQ(body.subject_due, before.subject_due) << where;
+                                EXPECT_FALSE(awaits_next_line(body)) << where;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// What the walker says a line holds for the linkers is what a search of that line finds,
+// wherever the read buffer ends.
+TEST(LineWalker, TellsWhatALineHoldsForTheLinkers) {
+    const std::string filler(READ_CHUNK - 4, 'x');
+    const std::string texts[] = {
+        "a://b\nno\n:/\n://\nx:/:// y\n\n",
+        "a@b\n@\nnone\nlast@",
+        filler + ":/\n/x\n://\n",  // a candidate cut off by the buffer's end
+        filler + "\n" + "://\nsecond fill://\nno\n",
+        "p\r\nq://\r\na@b\r\n",
+    };
+    Settings settings = settings_of("LINK_MAILTO\nLINK_URL\n");
+    for (const std::string& text : texts) {
+        for (std::size_t read_bytes : {READ_CHUNK, std::size_t{7}}) {
+            LineReader reader;
+            open_memory_reader(reader, text, read_bytes);
+            LineWalker walker;
+            open_walker(walker, reader, settings, WalkOptions{});
+            for (LineKind kind = next_line(walker); kind != LineKind::End;
+                 kind = next_line(walker)) {
+                if (kind != LineKind::Body || !walker.traits.known) {
+                    continue;
+                }
+                EXPECT_EQ(walker.traits.at_sign, walker.text.find('@') != std::string_view::npos)
+                    << walker.text.substr(0, 40);
+                EXPECT_EQ(walker.traits.url_separator,
+                          walker.text.find("://") != std::string_view::npos)
+                    << walker.text.substr(0, 40);
+            }
+        }
+    }
+}
+
+}  // namespace
