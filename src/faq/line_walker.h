@@ -77,7 +77,7 @@ struct LineTraits {
 };
 
 // Where the next occurrence of a text stands in what is left of the read buffer: searched once
-// per buffer, so that most lines are told by one comparison.
+// per buffer, so that for most lines one comparison says whether they hold it.
 struct BufferSearch {
     std::string_view text;       // not empty, and without "\n"
     const char* next = nullptr;  // the occurrence, or the buffer's end

@@ -37,8 +37,8 @@ void clear_lines(KeptLines& lines) {
 
 namespace {
 
-// The rule marker that stands in for "End Of " lines while the body is followed, so that the
-// whole FAQ is followed past a digest's end: a line no FAQ holds.
+// The rule marker that stands in for "End Of " lines while the body is read, so that the
+// whole FAQ is read past a digest's end: a line no FAQ holds.
 constexpr std::string_view END_OF_STAND_IN = "\x01";
 
 // A header's first line: a name of letters, digits and hyphens, then a colon; or the "From "
@@ -69,7 +69,7 @@ void note_end_line(EndOfLines& lines, std::string_view line) {
     shared.resize(n);
 }
 
-// One start of the body, followed line by line.
+// One start of the body, read line by line.
 struct Follower {
     BodyStart* result = nullptr;
     bool running = false;
@@ -177,7 +177,7 @@ FaqSurvey survey_faq(LineReader& faq) {
             start_following(from_separator, survey.at_separator, number + 1, true);
             survey.at_separator.end_line = std::string(text);
         }
-        // Where the first separator is the line of 70 hyphens, both starts are one: followed
+        // Where the first separator is the line of 70 hyphens, both starts are one: read
         // once, and copied at the end.
         if (has_prefix_exact(text, PREAMBLE_END_LINE) && !from_end_line.running &&
             survey.at_separator.line != number + 1) {

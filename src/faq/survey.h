@@ -1,7 +1,7 @@
 // A survey of a FAQ, read once, for the configuration that fits it: where its header blocks
 // end, what may end its contents list, where its separators and subject lines stand, how its
 // digest ends, and what its text holds (addresses, URLs, "<", ">" and "&", bytes of 128 and
-// above). It follows the body's course as a conversion would, from each place where the body
+// above). It classifies the body's lines as a conversion would, from each place where the body
 // may begin, so that what it says of the headings is what a page with that start would head.
 //
 //   header blocks    the first lines that hold a ":", up to a blank line (twice at most)
@@ -74,15 +74,15 @@ struct HeaderBlockSeen {
     bool too_long = false;
 };
 
-// The "End Of " lines followed by stars, told by what they all begin with.
+// The "End Of " lines followed by stars, known by what they all begin with.
 struct EndOfLines {
     std::size_t count = 0;
     std::string shared_start;  // the longest text that every one of them begins with
     bool alike = true;         // every one is the same line
 };
 
-// The body as it would be with one start, followed with USE_DIGEST, "End Of " lines read as
-// text so that the whole FAQ is followed; `end_of_digest_line` tells where a digest's end
+// The body as it would be with one start, read with USE_DIGEST, "End Of " lines read as
+// text so that the whole FAQ is read; `end_of_digest_line` tells where a digest's end
 // would stop a conversion.
 struct BodyStart {
     bool possible = false;  // the start exists

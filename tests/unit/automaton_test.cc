@@ -12,6 +12,7 @@
 #include "text/line_tests.h"
 #include "toc/automaton.h"
 #include "toc/toc_table.h"
+#include "toc_reference.h"
 
 namespace digweave {
 namespace {
@@ -29,18 +30,6 @@ std::string described(const Found& f) {
     }
     return "slot " + std::to_string(f->slot) + " at " + std::to_string(f->offset) + " length " +
            std::to_string(f->length);
-}
-
-// The lookup as the rules state it, slot after slot.
-Found naive_lookup(const std::vector<std::string>& entries, std::string line) {
-    fold_to_upper(line);
-    for (std::size_t slot = 0; slot < entries.size(); ++slot) {
-        std::size_t at = line.find(entries[slot]);
-        if (at != std::string::npos) {
-            return TocMatch{slot, at, entries[slot].size()};
-        }
-    }
-    return std::nullopt;
 }
 
 std::vector<std::string> folded(std::vector<std::string> texts) {
@@ -117,7 +106,7 @@ void expect_cases(const LookupCase (&cases)[N]) {
         TocTable toc = table_of(c.entries);
         Found found = find_toc_entry(c.line, toc);
         EXPECT_TRUE(same(found, c.expected)) << c.name << ": got " << described(found);
-        EXPECT_TRUE(same(naive_lookup(folded(c.entries), c.line), c.expected)) << c.name;
+        EXPECT_TRUE(same(reference_lookup(folded(c.entries), c.line), c.expected)) << c.name;
     }
 }
 
@@ -186,12 +175,12 @@ TEST(FindTocEntry, AlongLongEntries) {
 
 // The automaton on its own, against the slot-by-slot search: `entries` as given (folded,
 // and here they may be empty), each line of `lines`. Reports the first difference.
-void expect_same_as_naive(const std::vector<std::string>& entries,
-                          const std::vector<std::string>& lines) {
+void expect_same_as_reference(const std::vector<std::string>& entries,
+                              const std::vector<std::string>& lines) {
     TocAutomaton automaton = automaton_of(entries);
     EXPECT_EQ(automaton.state_count, prefixes_of(entries)) << "states";
     for (const std::string& line : lines) {
-        Found expected = naive_lookup(entries, line);
+        Found expected = reference_lookup(entries, line);
         Found found = find_in_toc_automaton(automaton, line);
         if (!same(found, expected)) {
             std::string table;
@@ -218,10 +207,10 @@ TEST(FindTocEntry, NothingPassedOverAlongALongEntry) {
         lines.push_back("x" + line);
     }
     for (std::size_t k = 1; k < long_entry.size(); ++k) {
-        expect_same_as_naive({long_entry.substr(0, k), long_entry}, lines);
-        expect_same_as_naive({long_entry.substr(k, 3), long_entry}, lines);
-        expect_same_as_naive({long_entry, long_entry.substr(0, k)}, lines);
-        expect_same_as_naive({long_entry.substr(0, k)}, lines);
+        expect_same_as_reference({long_entry.substr(0, k), long_entry}, lines);
+        expect_same_as_reference({long_entry.substr(k, 3), long_entry}, lines);
+        expect_same_as_reference({long_entry, long_entry.substr(0, k)}, lines);
+        expect_same_as_reference({long_entry.substr(0, k)}, lines);
     }
 }
 
@@ -272,15 +261,15 @@ TEST(FindTocEntry, SameAsTryingEachSlotInTurn) {
                 for (std::string& subject : subjects) {
                     fold_to_upper(subject);
                 }
-                expect_same_as_naive(subjects, lines);
+                expect_same_as_reference(subjects, lines);
                 continue;
             }
             TocTable toc = table_of(subjects);
             for (const std::string& line : lines) {
-                Found expected = naive_lookup(folded(subjects), line);
+                Found expected = reference_lookup(folded(subjects), line);
                 Found found = find_toc_entry(line, toc);
                 if (!same(found, expected)) {
-                    expect_same_as_naive(folded(subjects), {line});
+                    expect_same_as_reference(folded(subjects), {line});
                     return;
                 }
             }
@@ -318,7 +307,7 @@ TEST(BuildTocAutomaton, LargeTablesOfASmallAlphabet) {
         std::string where = table.alphabet + ", seed " + std::to_string(table.seed);
         for (int i = 0; i < 40; ++i) {
             std::string line = text_of(below(120));
-            Found expected = naive_lookup(entries, line);
+            Found expected = reference_lookup(entries, line);
             Found found = find_in_toc_automaton(automaton, line);
             EXPECT_TRUE(same(found, expected))
                 << where << ": " << shown(line) << ": expected " << described(expected) << ", got "
@@ -343,7 +332,7 @@ TEST(FindTocEntry, EveryByteAfterOneState) {
     }
     entries.push_back("QQ");
     lines.push_back("qq");
-    expect_same_as_naive(entries, lines);
+    expect_same_as_reference(entries, lines);
 }
 
 }  // namespace

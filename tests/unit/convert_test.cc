@@ -165,7 +165,7 @@ TEST(Convert, SamePageWhereverTheReadBufferEnds) {
     }
 }
 
-// Lines drawn at random from those that turn the body's course.
+// Lines drawn at random from those that change the body's state.
 TEST(Convert, SamePageForRandomDigests) {
     const std::vector<std::string> lines = {"",
                                             "text",

@@ -178,7 +178,7 @@ TEST(LineWalker, HandsOutEachLineAsItsKind) {
         {"an \"End Of \" line without stars is an ordinary line",
          "",
          "End Of one\nEnd Of two\nx\n",
-         // The line that told is taken alone.
+         // The line after the held one is taken alone.
          {"start body", "body End Of one", "body End Of two", "body x", "end body"}},
         {"an \"End Of \" line at the end of the FAQ ends the digest",
          "",

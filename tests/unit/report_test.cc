@@ -123,7 +123,7 @@ TEST(VerboseReport, WarningsForTheCommonMistakes) {
         {"in a header block left out", "IGNORE_USENET_HEADERS\n", "From: caf\xe9\n\ntext\n",
          "not UTF-8"},
         {"in the end of the digest", "", "End Of caf\xc3\xa9\n*******\n", "value line utf-8"},
-        {"behind the end of the digest, which only the pass before the page reads",
+        {"behind the end of the digest, which only the contents pre-pass reads",
          "INCLUDE_PREAMBLE\nLINK_TOC\n", END_LINE + "End Of X\n*******\ncaf\xe9\n", ""},
     };
     for (const WarningCase& c : cases) {

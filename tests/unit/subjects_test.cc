@@ -1,5 +1,5 @@
-// The table of contents' pass before the page: the subjects it collects, and the anchors and
-// heading matches it finds by following the body's course.
+// The table of contents' pre-pass: the subjects it collects, and the anchors and heading
+// matches it finds by classifying the body's lines as the page's pass will.
 #include "faq/subjects.h"
 
 #include <gtest/gtest.h>

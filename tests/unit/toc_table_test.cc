@@ -10,6 +10,7 @@
 
 #include "markup/rewrites.h"
 #include "text/line_tests.h"
+#include "toc_reference.h"
 
 using namespace digweave;
 
@@ -83,17 +84,12 @@ TEST(FindTocEntry, ReusesItsBufferAcrossLines) {
     EXPECT_FALSE(find_toc_entry("long", toc));
 }
 
-// The lookup as specified, one entry after the other: what the automaton must agree with.
-std::optional<TocMatch> lookup_entry_by_entry(const std::string& line, const TocTable& toc) {
-    std::string folded = line;
-    fold_to_upper(folded);
+Texts entries_of(const TocTable& toc) {
+    Texts entries;
     for (std::size_t slot = 0; slot < toc.entries.size(); ++slot) {
-        std::size_t offset = folded.find(toc_entry(toc, slot));
-        if (offset != std::string::npos) {
-            return TocMatch{slot, offset, toc_entry(toc, slot).size()};
-        }
+        entries.emplace_back(toc_entry(toc, slot));
     }
-    return std::nullopt;
+    return entries;
 }
 
 TEST(FindTocEntry, AgreesWithTryingEachEntryInTurn) {
@@ -115,7 +111,7 @@ TEST(FindTocEntry, AgreesWithTryingEachEntryInTurn) {
         for (int probe = 0; probe < 20; ++probe) {
             std::string line = text_of(16);
             std::optional<TocMatch> found = find_toc_entry(line, toc);
-            std::optional<TocMatch> expected = lookup_entry_by_entry(line, toc);
+            std::optional<TocMatch> expected = reference_lookup(entries_of(toc), line);
             ASSERT_EQ(found.has_value(), expected.has_value()) << line;
             if (found) {
                 EXPECT_EQ(found->slot, expected->slot) << line;
