@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "markup/link_writer.h"
@@ -14,11 +15,12 @@ namespace {
 
 constexpr std::string_view SEPARATOR = "://";
 
-// The bytes a URL may hold behind its "://", besides the letters and digits.
-constexpr std::string_view URL_PUNCTUATION = "/.@:-_~%?#=&+,;()";
+// The bytes a URL may hold behind its "://", besides the letters and digits; its host, up to
+// the first "/", "?" or "#", may hold "[" and "]" too (http://[::1]/).
+constexpr std::string_view URL_PUNCTUATION = "/.@:-_~%?#=&+,;()*!$";
 
 // Bytes that end a sentence or a clause rather than a URL, when the URL ends in them.
-constexpr std::string_view TRAILING_PUNCTUATION = ".,;:?";
+constexpr std::string_view TRAILING_PUNCTUATION = ".,;:?!";
 
 // A link to one of these schemes would run a script or show data in place of a page.
 constexpr std::string_view REFUSED_SCHEMES[] = {"javascript", "vbscript", "data"};
@@ -52,13 +54,38 @@ std::size_t find_separator(std::string_view text, std::size_t from) {
     return std::string_view::npos;
 }
 
+// Where the run of URL characters that begins at `rest`, behind the separator, ends.
+std::size_t url_run_end(std::string_view text, std::size_t rest) {
+    std::size_t end = rest;
+    for (; end < text.size(); ++end) {
+        auto c = static_cast<unsigned char>(text[end]);
+        if (c == '/' || c == '?' || c == '#') {
+            break;  // the end of the host
+        }
+        if (!URL_CHARS[c] && c != '[' && c != ']') {
+            return end;
+        }
+    }
+    while (end < text.size() && URL_CHARS[static_cast<unsigned char>(text[end])]) {
+        ++end;
+    }
+    return end;
+}
+
+// The closers that a URL takes only where the part behind its separator opened them.
+struct Brackets {
+    char open;
+    char close;
+};
+constexpr Brackets CLOSERS[] = {{'(', ')'}, {'[', ']'}};
+
 // Where the URL whose run of URL characters ends before `end` really ends: punctuation at
-// its end belongs to the sentence, and so does a ")" that no "(" behind the separator opened.
-// The separator always stays.
+// its end belongs to the sentence, and so does a ")" or "]" that no "(" or "[" behind the
+// separator opened. The separator always stays.
 std::size_t url_end(std::string_view text, std::size_t separator, std::size_t end) {
     std::size_t rest = separator + SEPARATOR.size();
-    bool counted = false;
-    std::ptrdiff_t unopened = 0;  // the ")" behind the separator, less the "("
+    std::ptrdiff_t unopened[std::size(CLOSERS)] = {};  // the closers behind the separator,
+    bool counted = false;                              // less their openers
     while (end > rest) {
         char last = text[end - 1];
         if (std::any_of(TRAILING_PUNCTUATION.begin(), TRAILING_PUNCTUATION.end(),
@@ -66,19 +93,24 @@ std::size_t url_end(std::string_view text, std::size_t separator, std::size_t en
             --end;
             continue;
         }
-        if (last != ')') {
+        const Brackets* closer = std::find_if(std::begin(CLOSERS), std::end(CLOSERS),
+                                              [last](Brackets b) { return b.close == last; });
+        if (closer == std::end(CLOSERS)) {
             break;
         }
         if (!counted) {
             std::string_view part = text.substr(rest, end - rest);
-            unopened = std::count(part.begin(), part.end(), ')') -
-                       std::count(part.begin(), part.end(), '(');
+            for (std::size_t k = 0; k < std::size(CLOSERS); ++k) {
+                unopened[k] = std::count(part.begin(), part.end(), CLOSERS[k].close) -
+                              std::count(part.begin(), part.end(), CLOSERS[k].open);
+            }
             counted = true;
         }
-        if (unopened <= 0) {
+        std::ptrdiff_t& left = unopened[closer - std::begin(CLOSERS)];
+        if (left <= 0) {
             break;
         }
-        --unopened;
+        --left;
         --end;
     }
     return end;
@@ -103,11 +135,7 @@ void find_url_links(LinkRewrite& rewrite, std::string_view text) {
         while (first > search_from && is_letter(static_cast<unsigned char>(text[first - 1]))) {
             --first;
         }
-        std::size_t end = separator + SEPARATOR.size();
-        while (end < text.size() && URL_CHARS[static_cast<unsigned char>(text[end])]) {
-            ++end;
-        }
-        end = url_end(text, separator, end);
+        std::size_t end = url_end(text, separator, url_run_end(text, separator + SEPARATOR.size()));
         if (!is_refused_scheme(text.substr(first, separator - first))) {
             append_link(rewrite, text, first, end, "");
         }

@@ -278,6 +278,34 @@ TEST(LinkUrls, TakesWholeUrls) {
     }
 }
 
+// A URL takes "*", "!" and "$" anywhere behind its separator, and "[" and "]" in its host
+// alone; a "!" at its end ends the sentence, and a "]" that the URL did not open stays
+// outside it.
+TEST(LinkUrls, TakesWildcardsBangsDollarsAndHostBrackets) {
+    const Case cases[] = {
+        {"<URL:ftp://ftp.example.com/tcl/mstcl73*.zip>",
+         "<URL:" + url_link("ftp://ftp.example.com/tcl/mstcl73*.zip") + ">"},
+        {"ftp://netix.com/pub/pc-mh-info/*", url_link("ftp://netix.com/pub/pc-mh-info/*")},
+        {"http://a.b/#!/x", url_link("http://a.b/#!/x")},
+        {"http://a.b/$x$!", url_link("http://a.b/$x$") + "!"},
+        {"Try http://a.b/x!", "Try " + url_link("http://a.b/x") + "!"},
+        {"http://a.b/x'y", url_link("http://a.b/x") + "'y"},
+        {"http://[::1]:8080/x", url_link("http://[::1]:8080/x")},
+        {"http://[2001:db8::1]", url_link("http://[2001:db8::1]")},
+        {"http://[::1]].", url_link("http://[::1]") + "]."},
+        {"[http://a.b]", "[" + url_link("http://a.b") + "]"},
+        {"[see http://a.b/x]", "[see " + url_link("http://a.b/x") + "]"},
+        {"http://a.b/part[1-5]", url_link("http://a.b/part") + "[1-5]"},
+        {"ftp://uiam3.example/[.dcse]/x", url_link("ftp://uiam3.example/") + "[.dcse]/x"},
+        {"http://a.b?q[1]", url_link("http://a.b?q") + "[1]"},
+        {"http://a.b#x[1]", url_link("http://a.b#x") + "[1]"},
+        {"(http://[::1])", "(" + url_link("http://[::1]") + ")"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(urled(c.line), c.expected) << c.line;
+    }
+}
+
 // A scheme that runs a script or shows inline data is not linked; the search goes on right
 // behind it.
 TEST(LinkUrls, RefusesScriptAndDataSchemes) {
