@@ -10,9 +10,11 @@
 
 namespace digweave {
 
-// The bytes an address may hold in front of its at sign.
+// The bytes an address may hold in front of its at sign: a bang path and a percent hack
+// (orca!mesa!joe@uunet.uu.net, joe%host@relay.example) are linked whole.
 constexpr bool is_local_char(unsigned char c) {
-    return is_letter_or_digit(c) || c == '%' || c == '.' || c == '_' || c == '-' || c == '+';
+    return is_letter_or_digit(c) || c == '%' || c == '.' || c == '_' || c == '-' || c == '+' ||
+           c == '!' || c == '=';
 }
 
 // Rewrites `line` in place; `scratch` is a buffer the caller reuses from line to line. A

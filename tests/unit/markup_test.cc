@@ -151,30 +151,34 @@ TEST(LinkMailAddresses, LeavesCandidatesThatFailTheTest) {
         {"joe@example\0.com"s, ""},
         {"ftp://anon@host/pub", ""},
         {std::string(300, '-') + "@example.com", ""},
-        // A failed candidate with no "/" behind it ends the search.
-        {"joe@home or ann@example.com", ""},
-        // Three bytes past the "/" lies behind the "@" of the second address.
-        {"joe@home/x@y.z", ""},
-        // The resume point lies on or beyond the end of the line.
         {"joe@home/", ""},
-        {"joe@home /", ""},
-        {"joe@home /a", ""},
-        {"joe@home /ab", ""},
+        {"joe@home @ x@y @", ""},
+        // The inside of a message identifier.
+        {"<342nvj$6e9@engnews2.Eng.Sun.COM>", ""},
+        {"$joe@example.com", ""},
+        {"!joe@example.com", ""},
+        {"=joe@example.com", ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(mailed(c.line), c.line);
     }
 }
 
-TEST(LinkMailAddresses, ResumesThreeBytesPastTheNextSlash) {
+// After a candidate that is no address, the search goes on behind its at sign, and the next
+// local part reaches back no further.
+TEST(LinkMailAddresses, ResumesBehindAFailedAtSign) {
     const Case cases[] = {
-        {"joe@home /  ann@example.com",
-         R"(joe@home /  <A HREF="mailto:ann@example.com">ann@example.com</A>)"},
-        // The local part is taken from the resume point on; its first byte stays outside.
-        {"joe@home / ann.b@example.com",
-         R"(joe@home / a<A HREF="mailto:nn.b@example.com">nn.b@example.com</A>)"},
-        {"a@b.c x@y /  p@q.r",
-         R"(<A HREF="mailto:a@b.c">a@b.c</A> x@y /  <A HREF="mailto:p@q.r">p@q.r</A>)"},
+        {"joe@home or ann@example.com", "joe@home or " + mail_link("ann@example.com")},
+        {"joe@home / ann.b@example.com", "joe@home / " + mail_link("ann.b@example.com")},
+        {"joe@home/x@y.z", "joe@home/" + mail_link("x@y.z")},
+        {"a@b.c x@y /  p@q.r", mail_link("a@b.c") + " x@y /  " + mail_link("p@q.r")},
+        // What follows a failed at sign may begin the next address, but nothing before it.
+        {"x@y@d.e", "x@" + mail_link("y@d.e")},
+        {"-x@ann@d.e", "-x@" + mail_link("ann@d.e")},
+        {"@@a.b@c.d", "@@" + mail_link("a.b@c.d")},
+        {"ab@cd@@e.f", "ab@cd@@e.f"},
+        {"<3gqovq$jjn@ics.com> from ann@example.com",
+         "<3gqovq$jjn@ics.com> from " + mail_link("ann@example.com")},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(mailed(c.line), c.expected) << c.line;
@@ -197,6 +201,12 @@ TEST(LinkMailAddresses, TakesWholeAddresses) {
         {"joe.b@-.", mail_link("joe.b@") + "-."},
         // The search resumes right behind the link, so "+e" begins the next candidate.
         {"a+b@c.d+e@f.g", mail_link("a+b@c.d") + "+e@f.g"},
+        // Bang paths, percent hacks and the "=" of encoded local parts.
+        {"orca!mesa!rthomson@uunet.uu.net", mail_link("orca!mesa!rthomson@uunet.uu.net")},
+        {"(blsouth!klein@gatech.edu)", "(" + mail_link("blsouth!klein@gatech.edu") + ")"},
+        {"joe%host.example@relay.example", mail_link("joe%host.example@relay.example")},
+        {"bounce=joe=example.com@lists.example", mail_link("bounce=joe=example.com@lists.example")},
+        {"x$6e9@a.b or 6e9@a.b", "x$6e9@a.b or " + mail_link("6e9@a.b")},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(mailed(c.line), c.expected) << c.line;
