@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -10,6 +11,7 @@
 #include "faq/layout.h"
 #include "markup/bullet.h"
 #include "markup/line_origin.h"
+#include "markup/mail_links.h"
 #include "markup/rewrites.h"
 #include "text/line_tests.h"
 
@@ -99,7 +101,77 @@ struct BodyPass {
     // An "End Of " line, held until the line after it says whether it ends the digest.
     std::string held{};
     bool holding = false;
+    // With LINK_MAILTO, the lines of message identifier headers (holds_message_ids), judged
+    // only where a line may get mail links: the lines in the read buffer from `judged_to` on
+    // are not judged yet, and `message_ids` is what the line before them was.
+    const char* judged_to = nullptr;
+    bool message_ids = false;
+    // The end of the line in hand in the read buffer, "\n" and all; null for a line that
+    // read_line took, which is judged at once.
+    const char* line_end = nullptr;
 };
+
+// The line of the read buffer that ends right before `end` with its "\n", and begins at or
+// after `from`; its line end cut as peek_line_text cuts it.
+std::string_view buffered_line_before(const char* from, const char* end, const char*& start) {
+    std::string_view before(from, static_cast<std::size_t>(end - 1 - from));
+    std::size_t newline = before.rfind('\n');
+    start = newline == std::string_view::npos ? from : from + newline + 1;
+    std::string_view text(start, static_cast<std::size_t>(end - 1 - start));
+    if (!text.empty() && text.back() == '\r') {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// Judges the lines of the read buffer from pass.judged_to up to `end`, where one ends; returns
+// what the last of them is. Only the folded lines at their end and the line before those
+// can tell.
+bool judge_lines_up_to(BodyPass& pass, const char* end) {
+    const char* from = pass.judged_to;
+    const char* start = end;
+    while (start > from) {
+        const char* line_start = nullptr;
+        std::string_view text = buffered_line_before(from, start, line_start);
+        start = line_start;
+        if (!is_folded_line(text)) {
+            pass.message_ids = false;  // what it is does not hang on the lines before it
+            break;
+        }
+    }
+    for (const char* next = start; next < end;) {
+        const char* newline =
+            static_cast<const char*>(std::memchr(next, '\n', static_cast<std::size_t>(end - next)));
+        std::string_view text(next, static_cast<std::size_t>(newline - next));
+        if (!text.empty() && text.back() == '\r') {
+            text.remove_suffix(1);
+        }
+        pass.message_ids = holds_message_ids(pass.message_ids, text);
+        next = newline + 1;
+    }
+    pass.judged_to = end;
+    return pass.message_ids;
+}
+
+// Whether `text`, the ordinary body line in hand, gets no mail links.
+bool line_holds_message_ids(BodyPass& pass, std::string_view text) {
+    if (!pass.settings.link_mailto) {
+        return false;
+    }
+    if (pass.line_end == nullptr) {
+        return pass.message_ids;
+    }
+    if (pass.line_triggers.known && !pass.line_triggers.at_sign) {
+        return false;  // nothing to leave out; the line is judged when one after it asks
+    }
+    if (!is_folded_line(text)) {
+        // What it is does not hang on the lines before it.
+        pass.message_ids = holds_message_ids(false, text);
+        pass.judged_to = pass.line_end;
+        return pass.message_ids;
+    }
+    return judge_lines_up_to(pass, pass.line_end);
+}
 
 // The entry of the body's next subject heading: with TOC_FROM_HEADINGS the slot that the
 // heading gave, its whole subject; otherwise the match that the pass before the page found,
@@ -160,15 +232,17 @@ void write_icon_line(Writer& out, const Settings& settings) {
 }
 
 // `text` is the line, which `line` may hold already; `markup`: whether it holds "&", "<" or
-// ">", where that is known.
+// ">", where that is known; `message_ids`: whether it gets no mail links.
 void write_ordinary_line(Writer& out, std::string_view text, std::string& line,
-                         std::string& scratch, BodyPass& pass, std::optional<bool> markup) {
+                         std::string& scratch, BodyPass& pass, std::optional<bool> markup,
+                         bool message_ids) {
     if (markup) {
         start_line_origin(pass.origin, text, *markup);
     } else {
         start_line_origin(pass.origin, text);
     }
-    write_rewritten_line(out, text, line, pass.settings.bullet, pass.settings, scratch, pass.origin,
+    write_rewritten_line(out, text, line, pass.settings.bullet,
+                         line_links(pass.settings, message_ids), scratch, pass.origin,
                          pass.line_triggers);
 }
 
@@ -235,7 +309,8 @@ bool take_body_line(Writer& out, std::string_view text, std::string& line, std::
         pass.holding = false;
         ++pass.stats.body_lines;
         pass.line_triggers = LineTriggers{};
-        write_ordinary_line(out, pass.held, pass.held, scratch, pass, std::nullopt);
+        // An "End Of " line is no header line, nor folded.
+        write_ordinary_line(out, pass.held, pass.held, scratch, pass, std::nullopt, false);
     }
     switch (kind) {
         case BodyLine::EndOfCandidate:
@@ -256,7 +331,8 @@ bool take_body_line(Writer& out, std::string_view text, std::string& line, std::
             break;
         case BodyLine::Ordinary:
         case BodyLine::EndOfDigest:
-            write_ordinary_line(out, text, line, scratch, pass, pass.line_markup);
+            write_ordinary_line(out, text, line, scratch, pass, pass.line_markup,
+                                line_holds_message_ids(pass, text));
             break;
     }
     ++pass.stats.body_lines;
@@ -272,6 +348,7 @@ BodyEnd write_digest_body(LineReader& faq, std::string& line, std::string& scrat
     pass.plain_starts = plain_run_starts(pass.starts, settings);
     pass.origin = make_line_origin(settings.escape_text, stats.byte_counts);
     bool follow_markup = follows_markup(pass.origin);
+    pass.judged_to = faq.buffer.get() + faq.begin;
     std::string_view plain;  // plain lines in the read buffer, not yet written
     for (;;) {
         // Most lines go to the page as they stand: straight from the read buffer.
@@ -303,16 +380,25 @@ BodyEnd write_digest_body(LineReader& faq, std::string& line, std::string& scrat
             }
             write_plain_lines(out, plain);
             pass.line_markup = markup;
+            pass.line_end = faq.buffer.get() + faq.begin;
         } else {
             // Before the buffer is read again.
             write_plain_lines(out, plain);
+            if (settings.link_mailto) {
+                judge_lines_up_to(pass, faq.buffer.get() + faq.begin);
+            }
             if (!read_line(faq, line)) {
                 break;
             }
             strip_newline(line);
             text = line;
+            if (settings.link_mailto) {
+                pass.message_ids = holds_message_ids(pass.message_ids, text);
+                pass.judged_to = faq.buffer.get() + faq.begin;
+            }
             pass.line_markup = std::nullopt;
             pass.line_triggers = LineTriggers{};
+            pass.line_end = nullptr;
         }
         if (!take_body_line(out, text, line, scratch, pass)) {
             break;

@@ -48,7 +48,20 @@ void find_mail_links(LinkRewrite& rewrite, std::string_view text) {
     }
 }
 
+constexpr std::string_view MESSAGE_ID_HEADERS[] = {
+    "Message-ID:", "Supersedes:", "References:", "In-Reply-To:"};
+
 }  // namespace
+
+bool is_message_id_header(std::string_view line) {
+    std::string_view rest = line.substr(skip_white_space(line, 0));
+    for (std::string_view header : MESSAGE_ID_HEADERS) {
+        if (has_prefix_nocase(rest, header)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 void link_mail_addresses(std::string& line, std::string& scratch, LineOrigin* origin) {
     LinkRewrite rewrite{&scratch, nullptr, origin};

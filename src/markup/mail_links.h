@@ -17,6 +17,23 @@ constexpr bool is_local_char(unsigned char c) {
            c == '!' || c == '=';
 }
 
+// A header line whose values are message identifiers, which look like mail addresses
+// (<3gqovq$jjn@ics.com>): after any white space, "Message-ID:", "Supersedes:", "References:"
+// or "In-Reply-To:", in any letter case.
+bool is_message_id_header(std::string_view line);
+
+// A line that may continue a header line: it begins with a blank or a tab and holds more
+// than blanks and tabs.
+inline bool is_folded_line(std::string_view line) {
+    return !line.empty() && (line[0] == ' ' || line[0] == '\t') && !is_blank(line);
+}
+
+// Whether `line`, as the FAQ holds it, gets no mail links: a message identifier header line,
+// or a folded line of one; `after_header` tells that of the line before it.
+inline bool holds_message_ids(bool after_header, std::string_view line) {
+    return is_message_id_header(line) || (after_header && is_folded_line(line));
+}
+
 // Rewrites `line` in place; `scratch` is a buffer the caller reuses from line to line. A
 // followed `origin` is rewritten with it.
 void link_mail_addresses(std::string& line, std::string& scratch, LineOrigin* origin = nullptr);

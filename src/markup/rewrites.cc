@@ -28,35 +28,36 @@ void write_rule_replacement(Writer& out, const StringPair& rule) {
     write_line(out, text_or_empty(rule.second));
 }
 
-void rewrite_inline(std::string& line, const StringPair& bullet, const Settings& settings,
+void rewrite_inline(std::string& line, const StringPair& bullet, LineLinks links,
                     std::string& scratch, LineOrigin& origin) {
     if (bullet.first) {
         substitute_bullet(line, *bullet.first, text_or_empty(bullet.second), &origin);
     }
-    if (settings.link_mailto) {
+    if (links.mail) {
         link_mail_addresses(line, scratch, &origin);
     }
-    if (settings.link_url) {
+    if (links.urls) {
         link_urls(line, scratch, &origin);
     }
 }
 
-bool rewrites_may_change(std::string_view line, const StringPair& bullet,
-                         const Settings& settings) {
-    return (bullet.first && bullet_applies(line, *bullet.first)) ||
-           (settings.link_mailto && line.find('@') != std::string_view::npos) ||
-           (settings.link_url && line.find("://") != std::string_view::npos);
+bool links_may_change(std::string_view text, std::string_view in_front, LineLinks links) {
+    // A "://" across the two begins with a ":" in front.
+    return (links.mail && (text.find('@') != std::string_view::npos ||
+                           in_front.find('@') != std::string_view::npos)) ||
+           (links.urls && (text.find("://") != std::string_view::npos ||
+                           in_front.find(':') != std::string_view::npos));
 }
 
 void write_rewritten_line(Writer& out, std::string_view text, std::string& line,
-                          const StringPair& bullet, const Settings& settings, std::string& scratch,
+                          const StringPair& bullet, LineLinks links, std::string& scratch,
                           LineOrigin& origin, const LineTriggers& triggers) {
     // A line whose origin is followed is rebuilt to its end, and written with it.
     if (origin.followed) {
         if (text.data() != line.data()) {
             line.assign(text);
         }
-        rewrite_inline(line, bullet, settings, scratch, origin);
+        rewrite_inline(line, bullet, links, scratch, origin);
         write_faq_line(out, line, origin);
         return;
     }
@@ -79,10 +80,9 @@ void write_rewritten_line(Writer& out, std::string_view text, std::string& line,
             known = false;  // the replacement may hold either
         }
     }
-    bool urls = settings.link_url &&
-                (known ? triggers.url_separator : text.find("://") != std::string_view::npos);
-    bool mail = settings.link_mailto &&
-                (known ? triggers.at_sign : text.find('@') != std::string_view::npos);
+    bool urls =
+        links.urls && (known ? triggers.url_separator : text.find("://") != std::string_view::npos);
+    bool mail = links.mail && (known ? triggers.at_sign : text.find('@') != std::string_view::npos);
     if (mail && urls) {
         // The URLs are found in the line as its mail links left it.
         if (text.data() != line.data()) {

@@ -216,6 +216,41 @@ TEST(LinkMailAddresses, TakesWholeAddresses) {
     }
 }
 
+// Message identifiers look like addresses: their header lines, and the folded lines that
+// follow one, get no mail links.
+TEST(LinkMailAddresses, TellsMessageIdentifierHeaderLines) {
+    struct IdCase {
+        std::string line;
+        bool after_header;
+        bool message_ids;
+    };
+    const IdCase cases[] = {
+        {"Message-ID: <3gqovq$jjn@ics.com>", false, true},
+        {"message-id:", false, true},
+        {"SUPERSEDES: <a@b.c>", false, true},
+        {"References: <a@b.c>", false, true},
+        {"In-Reply-To: <a@b.c>", false, true},
+        {" \t\fMessage-ID: <a@b.c>", false, true},
+        {"Message-ID <a@b.c>", false, false},
+        {"Message-IDs: <a@b.c>", false, false},
+        {"X-Message-ID: <a@b.c>", false, false},
+        {"Reply-To: joe@example.com", false, false},
+        {"Reply-To: joe@example.com", true, false},
+        {" <a@b.c>", true, true},
+        {"\t<a@b.c>", true, true},
+        {" <a@b.c>", false, false},
+        {"<a@b.c>", true, false},
+        {" \t ", true, false},
+        {"", true, false},
+        {"\v<a@b.c>", true, false},
+        {" Message-ID: <a@b.c>", false, true},
+    };
+    for (const IdCase& c : cases) {
+        EXPECT_EQ(holds_message_ids(c.after_header, c.line), c.message_ids)
+            << c.line << (c.after_header ? " (after a header line)" : "");
+    }
+}
+
 TEST(LinkUrls, LinksEverySeparator) {
     const std::string long_url = "http://example.com/" + std::string(300, 'p');
     const std::string long_scheme = std::string(300, 'w') + "http://x";
@@ -389,13 +424,14 @@ std::string rewritten_for_page(const std::string& text, const Settings& settings
     std::string scratch;
     start_line_origin(origin, line);
     if (whole_line) {
-        rewrite_inline(line, settings.bullet, settings, scratch, origin);
+        rewrite_inline(line, settings.bullet, line_links(settings, false), scratch, origin);
         write_faq_line(out, line, origin);
     } else {
         LineTriggers triggers{known, text.find('@') != std::string::npos,
                               text.find("://") != std::string::npos,
                               bullet_end(text, *settings.bullet.first)};
-        write_rewritten_line(out, text, line, settings.bullet, settings, scratch, origin, triggers);
+        write_rewritten_line(out, text, line, settings.bullet, line_links(settings, false), scratch,
+                             origin, triggers);
     }
     flush_writer(out);
     return page;
@@ -439,7 +475,7 @@ std::string written(std::string& line, const Settings& settings, bool escape_tex
     LineOrigin origin = make_line_origin(escape_text, true);
     std::string scratch;
     start_line_origin(origin, line);
-    rewrite_inline(line, settings.bullet, settings, scratch, origin);
+    rewrite_inline(line, settings.bullet, line_links(settings, false), scratch, origin);
     write_line_part(out, line, origin, 0, line.size());
     flush_writer(out);
     markup_lines = origin.markup_lines;
