@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -11,7 +10,7 @@
 #include "faq/layout.h"
 #include "markup/bullet.h"
 #include "markup/line_origin.h"
-#include "markup/mail_links.h"
+#include "markup/message_ids.h"
 #include "markup/rewrites.h"
 #include "text/line_tests.h"
 
@@ -88,8 +87,7 @@ struct BodyPass {
     BodyCourse course{};
     BodyLineStarts starts{};
     PlainRunStarts plain_starts{};
-    BufferSearch at_sign{"@"};
-    BufferSearch url_separator{"://"};
+    TriggerSearch search{};
     MarkupSearch markup{};
     LineOrigin origin{};
     // Whether the line in hand holds "&", "<" or ">", and what the linkers look for, when the
@@ -101,76 +99,19 @@ struct BodyPass {
     // An "End Of " line, held until the line after it says whether it ends the digest.
     std::string held{};
     bool holding = false;
-    // With LINK_MAILTO, the lines of message identifier headers (holds_message_ids), judged
-    // only where a line may get mail links: the lines in the read buffer from `judged_to` on
-    // are not judged yet, and `message_ids` is what the line before them was.
-    const char* judged_to = nullptr;
-    bool message_ids = false;
-    // The end of the line in hand in the read buffer, "\n" and all; null for a line that
-    // read_line took, which is judged at once.
-    const char* line_end = nullptr;
+    LineRewrites rewrites{};
+    LineRewrites message_id_rewrites{};  // without mail links
+    MessageIdLines message_ids{};        // with LINK_MAILTO
+    bool read_line_message_ids = false;  // of the line in hand, when read_line took it
 };
 
-// The line of the read buffer that ends right before `end` with its "\n", and begins at or
-// after `from`; its line end cut as peek_line_text cuts it.
-std::string_view buffered_line_before(const char* from, const char* end, const char*& start) {
-    std::string_view before(from, static_cast<std::size_t>(end - 1 - from));
-    std::size_t newline = before.rfind('\n');
-    start = newline == std::string_view::npos ? from : from + newline + 1;
-    std::string_view text(start, static_cast<std::size_t>(end - 1 - start));
-    if (!text.empty() && text.back() == '\r') {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-// Judges the lines of the read buffer from pass.judged_to up to `end`, where one ends; returns
-// what the last of them is. Only the folded lines at their end and the line before those
-// can tell.
-bool judge_lines_up_to(BodyPass& pass, const char* end) {
-    const char* from = pass.judged_to;
-    const char* start = end;
-    while (start > from) {
-        const char* line_start = nullptr;
-        std::string_view text = buffered_line_before(from, start, line_start);
-        start = line_start;
-        if (!is_folded_line(text)) {
-            pass.message_ids = false;  // what it is does not hang on the lines before it
-            break;
-        }
-    }
-    for (const char* next = start; next < end;) {
-        const char* newline =
-            static_cast<const char*>(std::memchr(next, '\n', static_cast<std::size_t>(end - next)));
-        std::string_view text(next, static_cast<std::size_t>(newline - next));
-        if (!text.empty() && text.back() == '\r') {
-            text.remove_suffix(1);
-        }
-        pass.message_ids = holds_message_ids(pass.message_ids, text);
-        next = newline + 1;
-    }
-    pass.judged_to = end;
-    return pass.message_ids;
-}
-
-// Whether `text`, the ordinary body line in hand, gets no mail links.
+// Whether `text`, the ordinary line in hand, gets no mail links; judged only when it may.
 bool line_holds_message_ids(BodyPass& pass, std::string_view text) {
-    if (!pass.settings.link_mailto) {
-        return false;
+    const LineTriggers& triggers = pass.line_triggers;
+    if (!triggers.known) {
+        return pass.read_line_message_ids;
     }
-    if (pass.line_end == nullptr) {
-        return pass.message_ids;
-    }
-    if (pass.line_triggers.known && !pass.line_triggers.at_sign) {
-        return false;  // nothing to leave out; the line is judged when one after it asks
-    }
-    if (!is_folded_line(text)) {
-        // What it is does not hang on the lines before it.
-        pass.message_ids = holds_message_ids(false, text);
-        pass.judged_to = pass.line_end;
-        return pass.message_ids;
-    }
-    return judge_lines_up_to(pass, pass.line_end);
+    return triggers.at_sign && peeked_line_holds_message_ids(pass.message_ids, text);
 }
 
 // The entry of the body's next subject heading: with TOC_FROM_HEADINGS the slot that the
@@ -232,31 +173,24 @@ void write_icon_line(Writer& out, const Settings& settings) {
 }
 
 // `text` is the line, which `line` may hold already; `markup`: whether it holds "&", "<" or
-// ">", where that is known; `message_ids`: whether it gets no mail links.
+// ">", where that is known.
 void write_ordinary_line(Writer& out, std::string_view text, std::string& line,
                          std::string& scratch, BodyPass& pass, std::optional<bool> markup,
-                         bool message_ids) {
+                         const LineRewrites& rewrites, const LineTriggers& triggers) {
     if (markup) {
         start_line_origin(pass.origin, text, *markup);
     } else {
         start_line_origin(pass.origin, text);
     }
-    write_rewritten_line(out, text, line, pass.settings.bullet,
-                         line_links(pass.settings, message_ids), scratch, pass.origin,
-                         pass.line_triggers);
+    write_rewritten_line(out, text, line, rewrites, scratch, pass.origin, triggers);
 }
 
 // True when `text`, a line as peek_line_text gave it from the read buffer, is an ordinary
 // body line that the rewrites leave as it is: the page gets it as it stands. The linkers
 // change nothing in a line without an at sign or a "://".
 bool is_plain_line(std::string_view text, const LineReader& faq, BodyPass& pass) {
-    const Settings& settings = pass.settings;
     LineTriggers& triggers = pass.line_triggers;
-    triggers.known = true;
-    triggers.at_sign = settings.link_mailto && peeked_line_has(pass.at_sign, faq, text);
-    triggers.url_separator = settings.link_url && peeked_line_has(pass.url_separator, faq, text);
-    triggers.bullet_end =
-        settings.bullet.first ? bullet_end(text, *settings.bullet.first) : std::string_view::npos;
+    find_peeked_triggers(triggers, pass.search, faq, text, pass.rewrites);
     return !triggers.at_sign && !triggers.url_separator &&
            triggers.bullet_end == std::string_view::npos &&
            !may_matter(pass.course, pass.starts, text);
@@ -270,10 +204,10 @@ void take_plain_run(LineReader& faq, BodyPass& pass, bool follow_markup, std::st
     const Settings& settings = pass.settings;
     const char* stop = faq.buffer.get() + faq.end;
     if (settings.link_mailto) {
-        stop = std::min(stop, next_in_buffer(pass.at_sign, faq));
+        stop = std::min(stop, next_in_buffer(pass.search.at_sign, faq));
     }
     if (settings.link_url) {
-        stop = std::min(stop, next_in_buffer(pass.url_separator, faq));
+        stop = std::min(stop, next_in_buffer(pass.search.url_separator, faq));
     }
     if (follow_markup) {
         stop = std::min(stop, next_markup(pass.markup, faq));
@@ -308,9 +242,9 @@ bool take_body_line(Writer& out, std::string_view text, std::string& line, std::
         // The "End Of " line held back was an ordinary line after all.
         pass.holding = false;
         ++pass.stats.body_lines;
-        pass.line_triggers = LineTriggers{};
         // An "End Of " line is no header line, nor folded.
-        write_ordinary_line(out, pass.held, pass.held, scratch, pass, std::nullopt, false);
+        write_ordinary_line(out, pass.held, pass.held, scratch, pass, std::nullopt, pass.rewrites,
+                            LineTriggers{});
     }
     switch (kind) {
         case BodyLine::EndOfCandidate:
@@ -331,8 +265,10 @@ bool take_body_line(Writer& out, std::string_view text, std::string& line, std::
             break;
         case BodyLine::Ordinary:
         case BodyLine::EndOfDigest:
-            write_ordinary_line(out, text, line, scratch, pass, pass.line_markup,
-                                line_holds_message_ids(pass, text));
+            write_ordinary_line(
+                out, text, line, scratch, pass, pass.line_markup,
+                line_holds_message_ids(pass, text) ? pass.message_id_rewrites : pass.rewrites,
+                pass.line_triggers);
             break;
     }
     ++pass.stats.body_lines;
@@ -348,7 +284,9 @@ BodyEnd write_digest_body(LineReader& faq, std::string& line, std::string& scrat
     pass.plain_starts = plain_run_starts(pass.starts, settings);
     pass.origin = make_line_origin(settings.escape_text, stats.byte_counts);
     bool follow_markup = follows_markup(pass.origin);
-    pass.judged_to = faq.buffer.get() + faq.begin;
+    pass.rewrites = make_line_rewrites(settings.bullet, settings);
+    pass.message_id_rewrites = without_mail_links(pass.rewrites);
+    start_message_id_lines(pass.message_ids, faq);
     std::string_view plain;  // plain lines in the read buffer, not yet written
     for (;;) {
         // Most lines go to the page as they stand: straight from the read buffer.
@@ -380,25 +318,21 @@ BodyEnd write_digest_body(LineReader& faq, std::string& line, std::string& scrat
             }
             write_plain_lines(out, plain);
             pass.line_markup = markup;
-            pass.line_end = faq.buffer.get() + faq.begin;
         } else {
             // Before the buffer is read again.
             write_plain_lines(out, plain);
             if (settings.link_mailto) {
-                judge_lines_up_to(pass, faq.buffer.get() + faq.begin);
+                judge_before_read(pass.message_ids, faq);
             }
             if (!read_line(faq, line)) {
                 break;
             }
             strip_newline(line);
             text = line;
-            if (settings.link_mailto) {
-                pass.message_ids = holds_message_ids(pass.message_ids, text);
-                pass.judged_to = faq.buffer.get() + faq.begin;
-            }
+            pass.read_line_message_ids =
+                settings.link_mailto && read_line_holds_message_ids(pass.message_ids, faq, text);
             pass.line_markup = std::nullopt;
             pass.line_triggers = LineTriggers{};
-            pass.line_end = nullptr;
         }
         if (!take_body_line(out, text, line, scratch, pass)) {
             break;

@@ -1,5 +1,6 @@
 #include "markup/mail_links.h"
 
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -11,9 +12,7 @@ namespace digweave {
 namespace {
 
 // The bytes an address may hold behind its at sign.
-constexpr bool is_domain_char(unsigned char c) {
-    return is_letter_or_digit(c) || c == '.' || c == '-';
-}
+constexpr std::array<bool, 256> DOMAIN_CHARS = letters_digits_and(".-");
 
 // Finds the mail links of `text` and emits it with them through `rewrite`, up to its last link.
 void find_mail_links(LinkRewrite& rewrite, std::string_view text) {
@@ -25,7 +24,7 @@ void find_mail_links(LinkRewrite& rewrite, std::string_view text) {
             --first;
         }
         std::size_t end = at + 1;
-        while (end < text.size() && is_domain_char(static_cast<unsigned char>(text[end]))) {
+        while (end < text.size() && DOMAIN_CHARS[static_cast<unsigned char>(text[end])]) {
             ++end;
         }
         // Periods and hyphens behind an address end the sentence or stand for a dash; no
@@ -35,9 +34,8 @@ void find_mail_links(LinkRewrite& rewrite, std::string_view text) {
         }
         bool has_dot = std::memchr(text.data() + first, '.', end - first) != nullptr;
         // Behind a "$" stands the inside of a message identifier, as in <3gqovq$jjn@ics.com>.
-        bool after_dollar = first > 0 && text[first - 1] == '$';
         if (is_letter_or_digit(static_cast<unsigned char>(text[first])) && has_dot &&
-            !after_dollar) {
+            !(first > 0 && text[first - 1] == '$')) {
             append_link(rewrite, text, first, end, "mailto:");
             // The search goes on right behind the "</A>" just written.
             search_from = end;
@@ -48,20 +46,7 @@ void find_mail_links(LinkRewrite& rewrite, std::string_view text) {
     }
 }
 
-constexpr std::string_view MESSAGE_ID_HEADERS[] = {
-    "Message-ID:", "Supersedes:", "References:", "In-Reply-To:"};
-
 }  // namespace
-
-bool is_message_id_header(std::string_view line) {
-    std::string_view rest = line.substr(skip_white_space(line, 0));
-    for (std::string_view header : MESSAGE_ID_HEADERS) {
-        if (has_prefix_nocase(rest, header)) {
-            return true;
-        }
-    }
-    return false;
-}
 
 void link_mail_addresses(std::string& line, std::string& scratch, LineOrigin* origin) {
     LinkRewrite rewrite{&scratch, nullptr, origin};

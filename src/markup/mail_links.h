@@ -1,6 +1,8 @@
 // Mail address links: user@host.domain becomes a "mailto:" link.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,17 +12,44 @@
 
 namespace digweave {
 
-// The bytes an address may hold in front of its at sign: a bang path and a percent hack
-// (orca!mesa!joe@uunet.uu.net, joe%host@relay.example) are linked whole.
+// The bytes an address may hold in front of its at sign, besides the letters and digits: a
+// bang path and a percent hack (orca!mesa!joe@uunet.uu.net, joe%host@relay.example) are
+// linked whole.
+constexpr std::string_view LOCAL_PUNCTUATION = "%._-+!=";
+
+inline constexpr std::array<bool, 256> LOCAL_CHARS = letters_digits_and(LOCAL_PUNCTUATION);
+
 constexpr bool is_local_char(unsigned char c) {
-    return is_letter_or_digit(c) || c == '%' || c == '.' || c == '_' || c == '-' || c == '+' ||
-           c == '!' || c == '=';
+    return LOCAL_CHARS[c];
 }
 
 // A header line whose values are message identifiers, which look like mail addresses
 // (<3gqovq$jjn@ics.com>): after any white space, "Message-ID:", "Supersedes:", "References:"
-// or "In-Reply-To:", in any letter case.
-bool is_message_id_header(std::string_view line);
+// or "In-Reply-To:", in any letter case; each begins with a letter of its own.
+inline bool is_message_id_header(std::string_view line) {
+    std::size_t start = skip_white_space(line, 0);
+    if (start == line.size()) {
+        return false;
+    }
+    std::string_view header;
+    switch (fold_lower(line[start])) {
+        case 'm':
+            header = "Message-ID:";
+            break;
+        case 's':
+            header = "Supersedes:";
+            break;
+        case 'r':
+            header = "References:";
+            break;
+        case 'i':
+            header = "In-Reply-To:";
+            break;
+        default:
+            return false;
+    }
+    return has_prefix_nocase(line.substr(start), header);
+}
 
 // A line that may continue a header line: it begins with a blank or a tab and holds more
 // than blanks and tabs.

@@ -166,7 +166,7 @@ TEST(Convert, SamePageWhereverTheReadBufferEnds) {
         {"subjects that are a URL and an address, and their lines in the preamble",
          EVERYTHING + "PRE_BULLET\n-\n<LI>\n",
          "Subject: s\n\nhttp://a.example/faq\n- faq@b.example and Two\n"
-         "Message-ID: <faq@b.example>\n" +
+         "Message-ID: <faq@b.example>\nReferences:\n <c$d@e.example>\n\t<f@g.example>\n" +
              END_LINE + "\nSubject: http://a.example/faq\n" + SEPARATOR +
              "\nSubject: faq@b.example\n" + SEPARATOR + "\nSubject: Two\n"},
         {"markup-like text in every section, and a TOC entry that holds some",

@@ -424,14 +424,14 @@ std::string rewritten_for_page(const std::string& text, const Settings& settings
     std::string scratch;
     start_line_origin(origin, line);
     if (whole_line) {
-        rewrite_inline(line, settings.bullet, line_links(settings, false), scratch, origin);
+        rewrite_inline(line, make_line_rewrites(settings.bullet, settings), scratch, origin);
         write_faq_line(out, line, origin);
     } else {
         LineTriggers triggers{known, text.find('@') != std::string::npos,
                               text.find("://") != std::string::npos,
                               bullet_end(text, *settings.bullet.first)};
-        write_rewritten_line(out, text, line, settings.bullet, line_links(settings, false), scratch,
-                             origin, triggers);
+        write_rewritten_line(out, text, line, make_line_rewrites(settings.bullet, settings),
+                             scratch, origin, triggers);
     }
     flush_writer(out);
     return page;
@@ -475,7 +475,7 @@ std::string written(std::string& line, const Settings& settings, bool escape_tex
     LineOrigin origin = make_line_origin(escape_text, true);
     std::string scratch;
     start_line_origin(origin, line);
-    rewrite_inline(line, settings.bullet, line_links(settings, false), scratch, origin);
+    rewrite_inline(line, make_line_rewrites(settings.bullet, settings), scratch, origin);
     write_line_part(out, line, origin, 0, line.size());
     flush_writer(out);
     markup_lines = origin.markup_lines;
