@@ -10,6 +10,7 @@
 #include "faq/layout.h"
 #include "markup/bullet.h"
 #include "markup/line_origin.h"
+#include "markup/message_ids.h"
 #include "markup/rewrites.h"
 #include "text/line_tests.h"
 
@@ -86,8 +87,7 @@ struct BodyPass {
     BodyCourse course{};
     BodyLineStarts starts{};
     PlainRunStarts plain_starts{};
-    BufferSearch at_sign{"@"};
-    BufferSearch url_separator{"://"};
+    TriggerSearch search{};
     MarkupSearch markup{};
     LineOrigin origin{};
     // Whether the line in hand holds "&", "<" or ">", and what the linkers look for, when the
@@ -99,7 +99,20 @@ struct BodyPass {
     // An "End Of " line, held until the line after it says whether it ends the digest.
     std::string held{};
     bool holding = false;
+    LineRewrites rewrites{};
+    LineRewrites message_id_rewrites{};  // without mail links
+    MessageIdLines message_ids{};        // with LINK_MAILTO
+    bool read_line_message_ids = false;  // of the line in hand, when read_line took it
 };
+
+// Whether `text`, the ordinary line in hand, gets no mail links; judged only when it may.
+bool line_holds_message_ids(BodyPass& pass, std::string_view text) {
+    const LineTriggers& triggers = pass.line_triggers;
+    if (!triggers.known) {
+        return pass.read_line_message_ids;
+    }
+    return triggers.at_sign && peeked_line_holds_message_ids(pass.message_ids, text);
+}
 
 // The entry of the body's next subject heading: with TOC_FROM_HEADINGS the slot that the
 // heading gave, its whole subject; otherwise the match that the pass before the page found,
@@ -162,27 +175,22 @@ void write_icon_line(Writer& out, const Settings& settings) {
 // `text` is the line, which `line` may hold already; `markup`: whether it holds "&", "<" or
 // ">", where that is known.
 void write_ordinary_line(Writer& out, std::string_view text, std::string& line,
-                         std::string& scratch, BodyPass& pass, std::optional<bool> markup) {
+                         std::string& scratch, BodyPass& pass, std::optional<bool> markup,
+                         const LineRewrites& rewrites, const LineTriggers& triggers) {
     if (markup) {
         start_line_origin(pass.origin, text, *markup);
     } else {
         start_line_origin(pass.origin, text);
     }
-    write_rewritten_line(out, text, line, pass.settings.bullet, pass.settings, scratch, pass.origin,
-                         pass.line_triggers);
+    write_rewritten_line(out, text, line, rewrites, scratch, pass.origin, triggers);
 }
 
 // True when `text`, a line as peek_line_text gave it from the read buffer, is an ordinary
 // body line that the rewrites leave as it is: the page gets it as it stands. The linkers
 // change nothing in a line without an at sign or a "://".
 bool is_plain_line(std::string_view text, const LineReader& faq, BodyPass& pass) {
-    const Settings& settings = pass.settings;
     LineTriggers& triggers = pass.line_triggers;
-    triggers.known = true;
-    triggers.at_sign = settings.link_mailto && peeked_line_has(pass.at_sign, faq, text);
-    triggers.url_separator = settings.link_url && peeked_line_has(pass.url_separator, faq, text);
-    triggers.bullet_end =
-        settings.bullet.first ? bullet_end(text, *settings.bullet.first) : std::string_view::npos;
+    find_peeked_triggers(triggers, pass.search, faq, text, pass.rewrites);
     return !triggers.at_sign && !triggers.url_separator &&
            triggers.bullet_end == std::string_view::npos &&
            !may_matter(pass.course, pass.starts, text);
@@ -196,10 +204,10 @@ void take_plain_run(LineReader& faq, BodyPass& pass, bool follow_markup, std::st
     const Settings& settings = pass.settings;
     const char* stop = faq.buffer.get() + faq.end;
     if (settings.link_mailto) {
-        stop = std::min(stop, next_in_buffer(pass.at_sign, faq));
+        stop = std::min(stop, next_in_buffer(pass.search.at_sign, faq));
     }
     if (settings.link_url) {
-        stop = std::min(stop, next_in_buffer(pass.url_separator, faq));
+        stop = std::min(stop, next_in_buffer(pass.search.url_separator, faq));
     }
     if (follow_markup) {
         stop = std::min(stop, next_markup(pass.markup, faq));
@@ -234,8 +242,9 @@ bool take_body_line(Writer& out, std::string_view text, std::string& line, std::
         // The "End Of " line held back was an ordinary line after all.
         pass.holding = false;
         ++pass.stats.body_lines;
-        pass.line_triggers = LineTriggers{};
-        write_ordinary_line(out, pass.held, pass.held, scratch, pass, std::nullopt);
+        // An "End Of " line is no header line, nor folded.
+        write_ordinary_line(out, pass.held, pass.held, scratch, pass, std::nullopt, pass.rewrites,
+                            LineTriggers{});
     }
     switch (kind) {
         case BodyLine::EndOfCandidate:
@@ -256,7 +265,10 @@ bool take_body_line(Writer& out, std::string_view text, std::string& line, std::
             break;
         case BodyLine::Ordinary:
         case BodyLine::EndOfDigest:
-            write_ordinary_line(out, text, line, scratch, pass, pass.line_markup);
+            write_ordinary_line(
+                out, text, line, scratch, pass, pass.line_markup,
+                line_holds_message_ids(pass, text) ? pass.message_id_rewrites : pass.rewrites,
+                pass.line_triggers);
             break;
     }
     ++pass.stats.body_lines;
@@ -272,6 +284,9 @@ BodyEnd write_digest_body(LineReader& faq, std::string& line, std::string& scrat
     pass.plain_starts = plain_run_starts(pass.starts, settings);
     pass.origin = make_line_origin(settings.escape_text, stats.byte_counts);
     bool follow_markup = follows_markup(pass.origin);
+    pass.rewrites = make_line_rewrites(settings.bullet, settings);
+    pass.message_id_rewrites = without_mail_links(pass.rewrites);
+    start_message_id_lines(pass.message_ids, faq);
     std::string_view plain;  // plain lines in the read buffer, not yet written
     for (;;) {
         // Most lines go to the page as they stand: straight from the read buffer.
@@ -306,11 +321,16 @@ BodyEnd write_digest_body(LineReader& faq, std::string& line, std::string& scrat
         } else {
             // Before the buffer is read again.
             write_plain_lines(out, plain);
+            if (settings.link_mailto) {
+                judge_before_read(pass.message_ids, faq);
+            }
             if (!read_line(faq, line)) {
                 break;
             }
             strip_newline(line);
             text = line;
+            pass.read_line_message_ids =
+                settings.link_mailto && read_line_holds_message_ids(pass.message_ids, faq, text);
             pass.line_markup = std::nullopt;
             pass.line_triggers = LineTriggers{};
         }

@@ -28,35 +28,45 @@ void write_rule_replacement(Writer& out, const StringPair& rule) {
     write_line(out, text_or_empty(rule.second));
 }
 
-void rewrite_inline(std::string& line, const StringPair& bullet, const Settings& settings,
-                    std::string& scratch, LineOrigin& origin) {
+LineRewrites make_line_rewrites(const StringPair& bullet, const Settings& settings) {
+    return LineRewrites{&bullet, settings.link_mailto, settings.link_url,
+                        stands_apart_from_links(text_or_empty(bullet.second))};
+}
+
+void rewrite_inline(std::string& line, const LineRewrites& rewrites, std::string& scratch,
+                    LineOrigin& origin) {
+    const StringPair& bullet = *rewrites.bullet;
     if (bullet.first) {
         substitute_bullet(line, *bullet.first, text_or_empty(bullet.second), &origin);
     }
-    if (settings.link_mailto) {
+    if (rewrites.mail) {
         link_mail_addresses(line, scratch, &origin);
     }
-    if (settings.link_url) {
+    if (rewrites.urls) {
         link_urls(line, scratch, &origin);
     }
 }
 
-bool rewrites_may_change(std::string_view line, const StringPair& bullet,
-                         const Settings& settings) {
-    return (bullet.first && bullet_applies(line, *bullet.first)) ||
-           (settings.link_mailto && line.find('@') != std::string_view::npos) ||
-           (settings.link_url && line.find("://") != std::string_view::npos);
+LineTriggers find_triggers(std::string_view text, const LineRewrites& rewrites) {
+    const StringPair& bullet = *rewrites.bullet;
+    LineTriggers triggers;
+    triggers.known = true;
+    triggers.at_sign = rewrites.mail && text.find('@') != std::string_view::npos;
+    triggers.url_separator = rewrites.urls && text.find("://") != std::string_view::npos;
+    triggers.bullet_end = bullet.first ? bullet_end(text, *bullet.first) : std::string_view::npos;
+    return triggers;
 }
 
 void write_rewritten_line(Writer& out, std::string_view text, std::string& line,
-                          const StringPair& bullet, const Settings& settings, std::string& scratch,
-                          LineOrigin& origin, const LineTriggers& triggers) {
+                          const LineRewrites& rewrites, std::string& scratch, LineOrigin& origin,
+                          const LineTriggers& triggers) {
+    const StringPair& bullet = *rewrites.bullet;
     // A line whose origin is followed is rebuilt to its end, and written with it.
     if (origin.followed) {
         if (text.data() != line.data()) {
             line.assign(text);
         }
-        rewrite_inline(line, bullet, settings, scratch, origin);
+        rewrite_inline(line, rewrites, scratch, origin);
         write_faq_line(out, line, origin);
         return;
     }
@@ -67,7 +77,7 @@ void write_rewritten_line(Writer& out, std::string_view text, std::string& line,
     }
     if (cut != std::string_view::npos) {
         std::string_view replacement = text_or_empty(bullet.second);
-        if (stands_apart_from_links(replacement)) {
+        if (rewrites.replacement_apart) {
             write_text(out, replacement);
             text.remove_prefix(cut);
         } else {
@@ -79,10 +89,10 @@ void write_rewritten_line(Writer& out, std::string_view text, std::string& line,
             known = false;  // the replacement may hold either
         }
     }
-    bool urls = settings.link_url &&
+    bool urls = rewrites.urls &&
                 (known ? triggers.url_separator : text.find("://") != std::string_view::npos);
-    bool mail = settings.link_mailto &&
-                (known ? triggers.at_sign : text.find('@') != std::string_view::npos);
+    bool mail =
+        rewrites.mail && (known ? triggers.at_sign : text.find('@') != std::string_view::npos);
     if (mail && urls) {
         // The URLs are found in the line as its mail links left it.
         if (text.data() != line.data()) {

@@ -43,6 +43,21 @@ std::optional<TocMatch> find_toc_entry(std::string_view line, const TocTable& to
     return find_in_toc_automaton(toc.lookup, line);
 }
 
+std::optional<TocMatch> find_toc_entry_in_faq_text(std::string_view line, const LineOrigin& origin,
+                                                   const TocTable& toc) {
+    std::string_view marks = origin.not_from_faq;
+    std::optional<TocMatch> lowest;
+    for (std::size_t begin = marks.find('\0'); begin != std::string_view::npos;) {
+        std::size_t end = std::min(marks.find('\1', begin), line.size());
+        std::optional<TocMatch> match = find_toc_entry(line.substr(begin, end - begin), toc);
+        if (match && (!lowest || match->slot < lowest->slot)) {
+            lowest = TocMatch{match->slot, begin + match->offset, match->length};
+        }
+        begin = end < marks.size() ? marks.find('\0', end) : std::string_view::npos;
+    }
+    return lowest;
+}
+
 void write_anchor_name(Writer& out, std::size_t slot) {
     constexpr std::size_t MIN_DIGITS = 3;
     constexpr std::size_t BASE = 10;

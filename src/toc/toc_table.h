@@ -37,6 +37,13 @@ void finish_toc(TocTable& toc);
 // occurrence; slot order wins over position in the line.
 std::optional<TocMatch> find_toc_entry(std::string_view line, const TocTable& toc);
 
+// As find_toc_entry, but only in the stretches of `line` whose bytes the FAQ wrote, as a
+// followed `origin` tells: nothing the program wrote (a bullet's replacement, a link) is
+// looked up, and no occurrence reaches over it. The lowest slot wins, at its leftmost
+// occurrence.
+std::optional<TocMatch> find_toc_entry_in_faq_text(std::string_view line, const LineOrigin& origin,
+                                                   const TocTable& toc);
+
 // "LNK" and the slot number in at least three digits: LNK007, LNK123, LNK1000.
 void write_anchor_name(Writer& out, std::size_t slot);
 

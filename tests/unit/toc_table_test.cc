@@ -72,6 +72,52 @@ TEST(FindTocEntry, SlotOrderFoldingAndBytes) {
     }
 }
 
+// Only the stretches that the FAQ wrote are looked up; `kept` marks with "1" the bytes the
+// program wrote. The lowest slot over all stretches wins, at its first stretch.
+TEST(FindTocEntry, InTheFaqTextAlone) {
+    struct Case {
+        const char* name;
+        Texts subjects;
+        std::string line;
+        std::string kept;
+        std::optional<TocMatch> expected;
+    };
+    const Case cases[] = {
+        {"nothing kept", {"ab"}, "x ab", "0000", TocMatch{0, 2, 2}},
+        {"all kept", {"ab"}, "x ab", "1111", std::nullopt},
+        {"inside the program's bytes", {"ab"}, "xab ab", "111000", TocMatch{0, 4, 2}},
+        {"reaching into them", {"ab"}, "xab", "001", std::nullopt},
+        {"reaching over them", {"abc"}, "abc", "010", std::nullopt},
+        {"lowest slot in a later stretch",
+         {"two", "one"},
+         "one [two] two",
+         "0000111110000",
+         TocMatch{0, 10, 3}},
+        {"leftmost in the first stretch that has it",
+         {"ab"},
+         "ab-ab-ab",
+         "00100100",
+         TocMatch{0, 0, 2}},
+        {"a stretch of one byte at the end", {"z"}, "<A>z", "1110", TocMatch{0, 3, 1}},
+        {"empty line", {"z"}, "", "", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        TocTable toc = table_of(c.subjects);
+        LineOrigin origin;
+        start_line_origin(origin, c.line, true);
+        for (std::size_t i = 0; i < c.kept.size(); ++i) {
+            origin.not_from_faq[i] = c.kept[i] == '1' ? '\1' : '\0';
+        }
+        std::optional<TocMatch> found = find_toc_entry_in_faq_text(c.line, origin, toc);
+        ASSERT_EQ(found.has_value(), c.expected.has_value()) << c.name;
+        if (found) {
+            EXPECT_EQ(found->slot, c.expected->slot) << c.name;
+            EXPECT_EQ(found->offset, c.expected->offset) << c.name;
+            EXPECT_EQ(found->length, c.expected->length) << c.name;
+        }
+    }
+}
+
 TEST(FindTocEntry, ReusesItsBufferAcrossLines) {
     TocTable toc = table_of({"LONG SUBJECT TEXT", "END"});
     EXPECT_TRUE(find_toc_entry("a long subject text line that is longer still", toc));
