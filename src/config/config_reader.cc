@@ -75,19 +75,42 @@ constexpr KeywordRow KEYWORDS[] = {
     text_row("PREAMBLE_END", &S::preamble_end),
 };
 
-// A value line is taken as it stands but for its newline; a value line that the file does
+// The lines of a configuration: a CR alone ends one as a LF or a CR LF does, so that a file
+// written with CR line ends is read line by line.
+struct ConfigLines {
+    LineReader& reader;
+    std::string physical;  // the line the reader gave last, "\n" and all
+    std::size_t next = 0;  // where the next line of it begins; its size once all are taken
+};
+
+// The next line, its line end cut; false at the end of the file.
+bool next_config_line(ConfigLines& lines, std::string& line) {
+    if (lines.next >= lines.physical.size()) {
+        if (!read_line(lines.reader, lines.physical)) {
+            return false;
+        }
+        lines.next = 0;
+    }
+    std::size_t cr = lines.physical.find('\r', lines.next);
+    std::size_t end = cr == std::string::npos ? lines.physical.size() : cr;
+    line.assign(lines.physical, lines.next, end - lines.next);
+    lines.next = cr == std::string::npos ? end : cr + 1;
+    strip_newline(line);
+    return true;
+}
+
+// A value line is taken as it stands but for its line end; a value line that the file does
 // not have leaves the field as it was. Returns the lines read: 1 or 0.
-std::size_t read_value(LineReader& config, std::string& line, OptionalText& field) {
-    if (!read_line(config, line)) {
+std::size_t read_value(ConfigLines& config, std::string& line, OptionalText& field) {
+    if (!next_config_line(config, line)) {
         return 0;
     }
-    strip_newline(line);
     field = line;
     return 1;
 }
 
 // Applies the keyword's row, reading its value lines; returns how many it read.
-std::size_t apply_keyword(const KeywordRow& row, LineReader& config, std::string& line,
+std::size_t apply_keyword(const KeywordRow& row, ConfigLines& config, std::string& line,
                           Settings& settings) {
     switch (row.kind) {
         case KeywordKind::Mode:
@@ -113,10 +136,10 @@ constexpr bool takes_values(KeywordKind kind) {
 }  // namespace
 
 void read_config(LineReader& config, std::string& line, Settings& settings, ConfigNotes& notes) {
+    ConfigLines lines{config, {}, 0};
     std::size_t line_number = 0;
-    while (read_line(config, line)) {
+    while (next_config_line(lines, line)) {
         ++line_number;
-        strip_newline(line);
         if (!line.empty() && line[0] == '#') {
             continue;
         }
@@ -130,7 +153,7 @@ void read_config(LineReader& config, std::string& line, Settings& settings, Conf
         if (takes_values(row->kind) && !is_blank(std::string_view(line).substr(row->name.size()))) {
             notes.texts_after_keywords.push_back(TextAfterKeyword{line_number, line, row->name});
         }
-        line_number += apply_keyword(*row, config, line, settings);
+        line_number += apply_keyword(*row, lines, line, settings);
     }
 }
 

@@ -128,6 +128,8 @@ void enter(LineWalker& walker, Block block) {
         auto next = static_cast<Block>(b);
         if (declared(walker, next)) {
             walker.at = next;
+            // Each block's lines are judged afresh.
+            start_message_id_lines(walker.message_ids, *walker.faq);
             if (next != Block::AfterBody) {
                 queue(walker, LineKind::BlockStart, next);
             }
@@ -162,11 +164,18 @@ bool take_line(LineWalker& walker, std::string_view& text) {
     LineReader& faq = *walker.faq;
     if (std::size_t length = peek_line_text(faq, text); length != 0) {
         skip_bytes(faq, length);
-    } else if (read_line(faq, walker.line)) {
+    } else {
+        if (walker.judges_message_ids) {
+            judge_before_read(walker.message_ids, faq);
+        }
+        if (!read_line(faq, walker.line)) {
+            return false;
+        }
         strip_newline(walker.line);
         text = walker.line;
-    } else {
-        return false;
+        if (walker.judges_message_ids) {
+            walker.traits.message_ids = read_line_holds_message_ids(walker.message_ids, faq, text);
+        }
     }
     walker.line_number = ++walker.taken;
     return true;
@@ -226,6 +235,13 @@ bool rewrites(const LineWalker& walker) {
     return walker.options.rewrites;
 }
 
+// Whether a line of the buffer with an at sign is a message identifier header's.
+void note_message_ids(LineWalker& walker, std::string_view text) {
+    if (walker.judges_message_ids && walker.traits.at_sign) {
+        walker.traits.message_ids = peeked_line_holds_message_ids(walker.message_ids, text);
+    }
+}
+
 // What a line handed out on its own holds for the linkers, where the buffer's searches tell.
 void note_traits(LineWalker& walker, std::string_view text) {
     const LineReader& faq = *walker.faq;
@@ -236,6 +252,7 @@ void note_traits(LineWalker& walker, std::string_view text) {
     walker.traits.known = true;
     walker.traits.at_sign = settings.link_mailto && holds(walker.at_sign, faq, text);
     walker.traits.url_separator = settings.link_url && holds(walker.url_separator, faq, text);
+    note_message_ids(walker, text);
 }
 
 // The first byte that ends a run: the next one that a rewrite looks for.
@@ -359,6 +376,7 @@ Taken take_after_run(LineWalker& walker, const char* start, const char* next, co
     walker.run_crlf = crlf;
     walker.taken += lines;
     walker.line_number = ++walker.taken;
+    note_message_ids(walker, text);
     return Taken::Line;
 }
 
@@ -367,7 +385,13 @@ Taken take_after_run(LineWalker& walker, const char* start, const char* next, co
 // to classify is handed out as it was classified (`walker.classified`, `kind`).
 Taken take_run_and_line(LineWalker& walker, std::string_view& text, BodyLine& kind) {
     LineReader& faq = *walker.faq;
-    fill_empty_buffer(faq);
+    if (faq.begin == faq.end) {
+        if (walker.judges_message_ids) {
+            judge_before_read(walker.message_ids, faq);
+        }
+        fill_empty_buffer(faq);
+        walker.message_ids.judged_to = faq.buffer.get() + faq.begin;
+    }
     const std::array<unsigned char, 256>& flags = starts_now(walker).flags;
     const char* buffer = faq.buffer.get();
     const char* start = buffer + faq.begin;
@@ -415,6 +439,8 @@ Taken take_run_and_line(LineWalker& walker, std::string_view& text, BodyLine& ki
 // The next line of a block that has runs, with the run before it where runs are taken now.
 Taken take_next(LineWalker& walker, std::string_view& text, BodyLine& kind) {
     walker.classified = false;
+    // What was known of the line before it (a held one's) is not this line's.
+    walker.traits = LineTraits{};
     if (runs_now(walker)) {
         return take_run_and_line(walker, text, kind);
     }
@@ -446,6 +472,7 @@ bool next_body(LineWalker& walker, LineKind& out) {
         text = walker.pending_text;
         kind = walker.pending_kind;
         walker.line_number = walker.pending_number;
+        walker.traits = walker.pending_traits;
     } else {
         Taken taken = take_next(walker, text, kind);
         if (taken == Taken::RunOnly) {
@@ -471,6 +498,8 @@ bool next_body(LineWalker& walker, LineKind& out) {
             walker.pending_text = text;
             walker.pending_kind = kind;
             walker.pending_number = walker.line_number;
+            walker.pending_traits = walker.traits;
+            walker.traits = LineTraits{};
             walker.text = walker.held;
             walker.line_number = walker.held_number;
             out = LineKind::Body;
@@ -600,6 +629,7 @@ void open_walker(LineWalker& walker, LineReader& faq, const Settings& settings,
     walker.faq = &faq;
     walker.settings = &settings;
     walker.options = options;
+    walker.judges_message_ids = options.rewrites && settings.link_mailto;
     for (RunState state : {RunState::Preamble, RunState::BodySubjectDue, RunState::BodyNoSubjectDue,
                            RunState::AfterBody}) {
         const LineStarts& starts = walker.starts[index_of(state)] =
@@ -612,6 +642,7 @@ void open_walker(LineWalker& walker, LineReader& faq, const Settings& settings,
 // Inlined whole, the steps of one line cost no calls.
 [[gnu::flatten]] LineKind next_line(LineWalker& walker) {
     walker.traits.known = false;
+    walker.traits.message_ids = false;
     walker.run_lines = 0;
     LineKind out = LineKind::End;
     for (;;) {

@@ -30,6 +30,7 @@
 #include "config/settings.h"
 #include "faq/body_state.h"
 #include "io/line_reader.h"
+#include "markup/message_ids.h"
 
 namespace digweave {
 
@@ -74,6 +75,9 @@ struct LineTraits {
     bool known = false;
     bool at_sign = false;        // with LINK_MAILTO
     bool url_separator = false;  // "://", with LINK_URL
+    // A line of a message identifier header, which gets no mail links (with LINK_MAILTO;
+    // known whether the others are or not).
+    bool message_ids = false;
 };
 
 // Where the next occurrence of a text stands in what is left of the read buffer: searched once
@@ -127,6 +131,7 @@ struct LineWalker {
     std::string_view pending_text;
     BodyLine pending_kind = BodyLine::Ordinary;
     std::size_t pending_number = 0;
+    LineTraits pending_traits;
     // Events due before the next line: at most two (a block's end, then the trailer or the next
     // block's start).
     std::array<LineKind, 2> queued{};
@@ -134,6 +139,10 @@ struct LineWalker {
     std::size_t queued_count = 0;
     std::size_t queued_next = 0;
     std::string line;  // a line that did not lie whole in the read buffer
+    // With LINK_MAILTO: which lines of the block are message identifier headers, judged only
+    // where a line may get mail links.
+    bool judges_message_ids = false;
+    MessageIdLines message_ids;
     BufferSearch at_sign{"@"};
     BufferSearch url_separator{"://"};
     std::array<BufferSearch, 3> markup{BufferSearch{"&"}, BufferSearch{"<"}, BufferSearch{">"}};

@@ -14,7 +14,8 @@ namespace digweave {
 constexpr std::string_view VERSION_TEXT = DIGWEAVE_VERSION_TEXT;
 
 struct PageNames {
-    std::string faq_name;     // as typed, for the "Original file" comment
+    // As typed, for the messages; the head's comments write them so that none ends its comment.
+    std::string faq_name;     // for the "Original file" comment
     std::string output_name;  // for the "HTML version" comment
 };
 

@@ -25,7 +25,10 @@ void write_preamble_line(Writer& out, std::string_view text, const LineTraits& t
                          const Settings& settings, const Subjects& subjects,
                          RewrittenLine& rewritten, SectionStats& stats) {
     LinkHints hints{traits.known, traits.at_sign, traits.url_separator};
-    rewrite_line(rewritten, text, preamble_rewrites(settings), hints);
+    Rewrites rewrites = preamble_rewrites(settings);
+    // A line of message identifiers gets no mail links.
+    rewrites.mail = rewrites.mail && !traits.message_ids;
+    rewrite_line(rewritten, text, rewrites, hints);
     if (!settings.link_toc) {
         write_rewritten_line(out, rewritten);
         end_line(out);

@@ -43,6 +43,9 @@ void write_sections(LineReader& faq, Writer& out, const Settings& settings,
     LineWalker walker;
     open_walker(walker, faq, settings, options);
     Rewrites body = body_rewrites(settings);
+    // A line of message identifiers gets no mail links.
+    Rewrites body_without_mail = body;
+    body_without_mail.mail = false;
     RewrittenLine rewritten;
     Headings headings;
     for (;;) {
@@ -106,7 +109,8 @@ void write_sections(LineReader& faq, Writer& out, const Settings& settings,
                 break;
             case LineKind::Body:
                 ++stats.body_lines;
-                write_body_line(out, text, walker.traits, body, rewritten);
+                write_body_line(out, text, walker.traits,
+                                walker.traits.message_ids ? body_without_mail : body, rewritten);
                 break;
             case LineKind::Subject:
                 ++stats.body_lines;

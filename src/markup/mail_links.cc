@@ -1,5 +1,6 @@
 #include "markup/mail_links.h"
 
+#include <array>
 #include <cstring>
 
 namespace digweave {
@@ -7,9 +8,7 @@ namespace digweave {
 namespace {
 
 // The bytes an address may hold behind its at sign.
-constexpr bool is_domain_char(unsigned char c) {
-    return is_letter_or_digit(c) || c == '.' || c == '-';
-}
+constexpr std::array<bool, 256> DOMAIN_CHARS = letters_digits_and(".-");
 
 }  // namespace
 
@@ -21,29 +20,25 @@ void find_mail_links(std::string_view text, Links& links) {
         while (first > search_from && is_local_char(static_cast<unsigned char>(text[first - 1]))) {
             --first;
         }
-        std::size_t run_end = at + 1;
-        while (run_end < text.size() && is_domain_char(static_cast<unsigned char>(text[run_end]))) {
-            ++run_end;
+        std::size_t end = at + 1;
+        while (end < text.size() && DOMAIN_CHARS[static_cast<unsigned char>(text[end])]) {
+            ++end;
         }
         // Periods and hyphens behind an address end the sentence or stand for a dash; no
         // domain ends in one.
-        std::size_t end = run_end;
         while (end > at + 1 && (text[end - 1] == '.' || text[end - 1] == '-')) {
             --end;
         }
         bool has_dot = std::memchr(text.data() + first, '.', end - first) != nullptr;
-        if (is_letter_or_digit(static_cast<unsigned char>(text[first])) && has_dot) {
+        // Behind a "$" stands the inside of a message identifier, as in <3gqovq$jjn@ics.com>.
+        if (is_letter_or_digit(static_cast<unsigned char>(text[first])) && has_dot &&
+            !(first > 0 && text[first - 1] == '$')) {
             links.push_back(Link{first, end, true});
             search_from = end;
-            continue;
+        } else {
+            // What follows the at sign may still begin the next address.
+            search_from = at + 1;
         }
-        // The candidate and its domain run hold no "/", so the next one is at run_end or after.
-        std::size_t slash = text.find('/', run_end);
-        // A resume point on or past the end of the line leaves no at sign to find.
-        if (slash == std::string_view::npos || slash + 3 >= text.size()) {
-            break;
-        }
-        search_from = slash + 3;
     }
 }
 

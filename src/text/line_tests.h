@@ -3,6 +3,7 @@
 // only, so bytes of 128 and above belong to no class and are never folded.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -22,6 +23,18 @@ constexpr bool is_digit(unsigned char c) {
 constexpr bool is_letter_or_digit(unsigned char c) {
     return is_letter(c) || is_digit(c);
 }
+// A table by byte of the letters, the digits and the bytes of `others`.
+constexpr std::array<bool, 256> letters_digits_and(std::string_view others) {
+    std::array<bool, 256> bytes{};
+    for (std::size_t c = 0; c < bytes.size(); ++c) {
+        bytes[c] = is_letter_or_digit(static_cast<unsigned char>(c));
+    }
+    for (char c : others) {
+        bytes[static_cast<unsigned char>(c)] = true;
+    }
+    return bytes;
+}
+
 constexpr char fold_upper(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
 }

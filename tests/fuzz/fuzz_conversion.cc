@@ -2,9 +2,9 @@
 // "#LNKnnn" link in it has its anchor. Then, unless the configuration sets ESCAPE_TEXT, the
 // same with its angle brackets taken out, without ESCAPE_TEXT and with it: the two pages
 // differ in the lines that the count of lines with markup names and in no other, and the
-// page with it holds no "<" or ">" but in the program's tags. And the FAQ alone converted
-// with the configuration that --suggest-config prints for it, and ESCAPE_TEXT: the page holds
-// no markup that the FAQ's text made.
+// page with it holds no "<" or ">" but in the program's tags, and no link inside another.
+// And the FAQ alone converted with the configuration that --suggest-config prints for it,
+// and ESCAPE_TEXT: the page holds no markup that the FAQ's text made.
 // Input: the configuration's bytes, "\0\0", the FAQ's bytes; without "\0\0" all of it is the
 // FAQ and the configuration is empty.
 #include <cstdint>
@@ -17,6 +17,7 @@
 #include "convert.h"
 #include "faq/survey.h"
 #include "link_check.h"
+#include "link_nesting.h"
 #include "page_markup.h"
 #include "page_tags.h"
 #include "text/line_tests.h"
@@ -97,11 +98,12 @@ void check_escape_text(std::string_view config_text, std::string_view faq_text) 
     if (changed != stats.markup_lines) {
         std::abort();  // a line changed that the count does not name, or the other way round
     }
-    if (digweave_check::has_stray_angle_bracket(digweave_check::page_body(escaped))) {
+    std::string_view body = digweave_check::page_body(escaped);
+    if (digweave_check::has_stray_angle_bracket(body)) {
         std::abort();  // a "<" or ">" of the FAQ's reached the page
     }
-    if (digweave_check::nested_link_at(escaped) != std::string::npos) {
-        std::abort();  // a link opened inside another
+    if (digweave_check::nested_link_at(body) != std::string_view::npos) {
+        std::abort();  // a link inside another, such as a contents link inside a URL's tag
     }
 }
 

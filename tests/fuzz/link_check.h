@@ -35,8 +35,8 @@ inline std::string unescaped_link_text(std::string_view x) {
 }
 
 // True when a link's text is whole: a mail address ends in no "." or "-"; a URL has no
-// refused scheme and ends in none of ". , ; : ?" and in no ")" more than the part behind its
-// "://" opened, unless nothing but the separator is left.
+// refused scheme and ends in none of ". , ; : ? !" and in no ")" or "]" more than the part
+// behind its "://" opened, unless nothing but the separator is left.
 inline bool ends_whole(std::string_view x, std::string_view required) {
     if (required == "@") {
         return x.back() != '.' && x.back() != '-';
@@ -53,14 +53,16 @@ inline bool ends_whole(std::string_view x, std::string_view required) {
     if (rest.empty()) {
         return true;
     }
-    if (std::string_view(".,;:?").find(rest.back()) != std::string_view::npos) {
+    if (std::string_view(".,;:?!").find(rest.back()) != std::string_view::npos) {
         return false;
     }
-    std::ptrdiff_t opened = 0;
+    std::ptrdiff_t parentheses = 0;
+    std::ptrdiff_t brackets = 0;
     for (char c : rest) {
-        opened += (c == '(') - (c == ')');
+        parentheses += (c == '(') - (c == ')');
+        brackets += (c == '[') - (c == ']');
     }
-    return rest.back() != ')' || opened >= 0;
+    return (rest.back() != ')' || parentheses >= 0) && (rest.back() != ']' || brackets >= 0);
 }
 
 // The text between two links of a line written with ESCAPE_TEXT: every "&", "<" and ">" of

@@ -20,8 +20,7 @@ inline bool has_stray_angle_bracket(std::string_view body) {
     constexpr std::string_view OPENERS[] = {"<A HREF=\"", "<A NAME=\""};
     constexpr std::string_view TAGS[] = {"</A>",   "<BR><CENTER>", "</CENTER><BR>", "<HR>",
                                          "<BODY>", "</BODY>",      "</HTML>"};
-    // Targets opened by an opener and not yet closed by their `">`; a target holds no quote,
-    // but the table of contents may put a link of its own inside one.
+    // Targets opened by an opener and not yet closed by their `">`; a target holds no quote.
     std::size_t open = 0;
     for (std::size_t i = body.find_first_of("<>\""); i != std::string_view::npos;
          i = body.find_first_of("<>\"", i)) {

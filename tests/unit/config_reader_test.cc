@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,44 @@ TEST(ConfigReader, KeywordLines) {
     for (const Case& c : cases) {
         EXPECT_EQ(read_settings(c.text).link_toc, c.link_toc) << c.text;
     }
+}
+
+// A CR alone ends a line as a LF and a CR LF do, in keyword lines and value lines alike.
+TEST(ConfigReader, EveryLineEndEndsALine) {
+    for (const std::string end : {"\n", "\r\n", "\r"}) {
+        ConfigNotes notes;
+        Settings s = read_settings("# c" + end + "LINK_URL" + end + "RULE x" + end + "==" + end +
+                                       "<HR>" + end + "FAQ_TITLE" + end + "T" + end + "LINK_TOC",
+                                   &notes);
+        EXPECT_TRUE(s.link_url);
+        EXPECT_EQ(s.rule.first, "==");
+        EXPECT_EQ(s.rule.second, "<HR>");
+        EXPECT_EQ(s.faq_title, "T");
+        EXPECT_TRUE(s.link_toc);
+        EXPECT_EQ(notes.keyword_lines, 4U);
+        ASSERT_EQ(notes.texts_after_keywords.size(), 1U);
+        EXPECT_EQ(notes.texts_after_keywords[0].line_number, 3U);
+        EXPECT_EQ(notes.texts_after_keywords[0].line, "RULE x");
+    }
+    struct Case {
+        std::string text;
+        std::optional<std::string> title;
+    };
+    const Case cases[] = {
+        {"FAQ_TITLE\rT", "T"},
+        {"FAQ_TITLE\r", std::nullopt},  // the file ends with the keyword's line
+        {"FAQ_TITLE\r\r", ""},
+        {"FAQ_TITLE\r\r\n", ""},
+        {"FAQ_TITLE\r\rT\n", ""},
+        {"FAQ_TITLE\n\rT\n", ""},
+        {"FAQ_TITLE\rA\rB\r\nFAQ_TITLE\r\nC\rD", "C"},
+        {"FAQ_TITLE\ra\x1a", "a"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(read_settings(c.text).faq_title, c.title) << c.text;
+    }
+    EXPECT_EQ(read_settings("BULLET\r*\r<LI>\rLINK_MAILTO\r").bullet.second, "<LI>");
+    EXPECT_TRUE(read_settings("BULLET\r*\r<LI>\rLINK_MAILTO\r").link_mailto);
 }
 
 TEST(ConfigReader, EveryModeKeyword) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../fuzz/link_nesting.h"
 #include "../fuzz/page_tags.h"
 #include "converted.h"
 
@@ -98,6 +99,10 @@ void expect_escape_text_changes_counted_lines(const std::string& config, const s
     EXPECT_FALSE(digweave_check::has_stray_angle_bracket(digweave_check::page_body(bare.page)))
         << what << "\n"
         << bare.page;
+    EXPECT_EQ(digweave_check::nested_link_at(digweave_check::page_body(bare.page)),
+              std::string_view::npos)
+        << what << "\n"
+        << bare.page;
 }
 
 TEST(Convert, SamePageWhereverTheReadBufferEnds) {
@@ -151,6 +156,19 @@ TEST(Convert, SamePageWhereverTheReadBufferEnds) {
          EVERYTHING,
          head + "Subject: caf\xc3\xa9\n\xe2\x80\x94 \xf0\x9f\x98\x80\nEnd Of X\n*******\n\xe9\n"},
         {"a Latin-1 byte after UTF-8", EVERYTHING, head + "Subject: caf\xc3\xa9\ntext\ncaf\xe9\n"},
+        {"message identifier headers, their folded lines and the lines after them", EVERYTHING,
+         head +
+             "\nSubject: One\n\nMessage-ID:\n\t<a$b@c.example>\n <d@e.example>\n\n"
+             "x@y.example\nreferences: <f$g@h.example>\n  <i@j.example>\n \t\n"
+             " k@l.example\n  In-Reply-To: <m@n.example>\n\tp@q.example\r\n"
+             "* r@s.example\n" +
+             SEPARATOR + "\nSubject: Two\nSupersedes: <t@u.example>\n"},
+        {"subjects that are a URL and an address, and their lines in the preamble",
+         EVERYTHING + "PRE_BULLET\n-\n<LI>\n",
+         "Subject: s\n\nhttp://a.example/faq\n- faq@b.example and Two\n"
+         "Message-ID: <faq@b.example>\nReferences:\n <c$d@e.example>\n\t<f@g.example>\n" +
+             END_LINE + "\nSubject: http://a.example/faq\n" + SEPARATOR +
+             "\nSubject: faq@b.example\n" + SEPARATOR + "\nSubject: Two\n"},
         {"markup-like text in every section, and a TOC entry that holds some",
          EVERYTHING + "INCLUDE_ANSWER_HEADERS\nPRE_BULLET\n-\n<LI>&bull;\n",
          "From: <a@b.example>\n\nArchive-name: x&y\nURL: http://a.example/?p&q\n\n"
@@ -180,6 +198,10 @@ TEST(Convert, SamePageForRandomDigests) {
                                             "a < b && c > d",
                                             "<j@k.example> http://a.example/?b&c",
                                             "Subject: <One>",
+                                            "Message-ID:",
+                                            "References: <m$n@o.example>",
+                                            "\t<p$q@r.example>",
+                                            " s@t.example",
                                             std::string(120, 'l')};
     std::mt19937 random(20261220);
     for (int round = 0; round < 60; ++round) {

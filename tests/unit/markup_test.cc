@@ -184,30 +184,34 @@ TEST(LinkMailAddresses, LeavesCandidatesThatFailTheTest) {
         {"joe@example\0.com"s, ""},
         {"ftp://anon@host/pub", ""},
         {std::string(300, '-') + "@example.com", ""},
-        // A failed candidate with no "/" behind it ends the search.
-        {"joe@home or ann@example.com", ""},
-        // Three bytes past the "/" lies behind the "@" of the second address.
-        {"joe@home/x@y.z", ""},
-        // The resume point lies on or beyond the end of the line.
         {"joe@home/", ""},
-        {"joe@home /", ""},
-        {"joe@home /a", ""},
-        {"joe@home /ab", ""},
+        {"joe@home @ x@y @", ""},
+        // The inside of a message identifier.
+        {"<342nvj$6e9@engnews2.Eng.Sun.COM>", ""},
+        {"$joe@example.com", ""},
+        {"!joe@example.com", ""},
+        {"=joe@example.com", ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(mailed(c.line), c.line);
     }
 }
 
-TEST(LinkMailAddresses, ResumesThreeBytesPastTheNextSlash) {
+// After a candidate that is no address, the search goes on behind its at sign, and the next
+// local part reaches back no further.
+TEST(LinkMailAddresses, ResumesBehindAFailedAtSign) {
     const Case cases[] = {
-        {"joe@home /  ann@example.com",
-         R"(joe@home /  <A HREF="mailto:ann@example.com">ann@example.com</A>)"},
-        // The local part is taken from the resume point on; its first byte stays outside.
-        {"joe@home / ann.b@example.com",
-         R"(joe@home / a<A HREF="mailto:nn.b@example.com">nn.b@example.com</A>)"},
-        {"a@b.c x@y /  p@q.r",
-         R"(<A HREF="mailto:a@b.c">a@b.c</A> x@y /  <A HREF="mailto:p@q.r">p@q.r</A>)"},
+        {"joe@home or ann@example.com", "joe@home or " + mail_link("ann@example.com")},
+        {"joe@home / ann.b@example.com", "joe@home / " + mail_link("ann.b@example.com")},
+        {"joe@home/x@y.z", "joe@home/" + mail_link("x@y.z")},
+        {"a@b.c x@y /  p@q.r", mail_link("a@b.c") + " x@y /  " + mail_link("p@q.r")},
+        // What follows a failed at sign may begin the next address, but nothing before it.
+        {"x@y@d.e", "x@" + mail_link("y@d.e")},
+        {"-x@ann@d.e", "-x@" + mail_link("ann@d.e")},
+        {"@@a.b@c.d", "@@" + mail_link("a.b@c.d")},
+        {"ab@cd@@e.f", "ab@cd@@e.f"},
+        {"<3gqovq$jjn@ics.com> from ann@example.com",
+         "<3gqovq$jjn@ics.com> from " + mail_link("ann@example.com")},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(mailed(c.line), c.expected) << c.line;
@@ -230,12 +234,53 @@ TEST(LinkMailAddresses, TakesWholeAddresses) {
         {"joe.b@-.", mail_link("joe.b@") + "-."},
         // The search resumes right behind the link, so "+e" begins the next candidate.
         {"a+b@c.d+e@f.g", mail_link("a+b@c.d") + "+e@f.g"},
+        // Bang paths, percent hacks and the "=" of encoded local parts.
+        {"orca!mesa!rthomson@uunet.uu.net", mail_link("orca!mesa!rthomson@uunet.uu.net")},
+        {"(blsouth!klein@gatech.edu)", "(" + mail_link("blsouth!klein@gatech.edu") + ")"},
+        {"joe%host.example@relay.example", mail_link("joe%host.example@relay.example")},
+        {"bounce=joe=example.com@lists.example", mail_link("bounce=joe=example.com@lists.example")},
+        {"x$6e9@a.b or 6e9@a.b", "x$6e9@a.b or " + mail_link("6e9@a.b")},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(mailed(c.line), c.expected) << c.line;
     }
     for (const std::string line : {"+joe@example.com", "joe@-", "joe@b-c", "joe@-.-"}) {
         EXPECT_EQ(mailed(line), line) << "fails the test";
+    }
+}
+
+// Message identifiers look like addresses: their header lines, and the folded lines that
+// follow one, get no mail links.
+TEST(LinkMailAddresses, TellsMessageIdentifierHeaderLines) {
+    struct IdCase {
+        std::string line;
+        bool after_header;
+        bool message_ids;
+    };
+    const IdCase cases[] = {
+        {"Message-ID: <3gqovq$jjn@ics.com>", false, true},
+        {"message-id:", false, true},
+        {"SUPERSEDES: <a@b.c>", false, true},
+        {"References: <a@b.c>", false, true},
+        {"In-Reply-To: <a@b.c>", false, true},
+        {" \t\fMessage-ID: <a@b.c>", false, true},
+        {"Message-ID <a@b.c>", false, false},
+        {"Message-IDs: <a@b.c>", false, false},
+        {"X-Message-ID: <a@b.c>", false, false},
+        {"Reply-To: joe@example.com", false, false},
+        {"Reply-To: joe@example.com", true, false},
+        {" <a@b.c>", true, true},
+        {"\t<a@b.c>", true, true},
+        {" <a@b.c>", false, false},
+        {"<a@b.c>", true, false},
+        {" \t ", true, false},
+        {"", true, false},
+        {"\v<a@b.c>", true, false},
+        {" Message-ID: <a@b.c>", false, true},
+    };
+    for (const IdCase& c : cases) {
+        EXPECT_EQ(holds_message_ids(c.after_header, c.line), c.message_ids)
+            << c.line << (c.after_header ? " (after a header line)" : "");
     }
 }
 
@@ -305,6 +350,34 @@ TEST(LinkUrls, TakesWholeUrls) {
         {"://...", url_link("://") + "..."},
         // Each "://" in the run still belongs to the first link.
         {"http://a.b/?u=http://c.d/,", url_link("http://a.b/?u=http://c.d/") + ","},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(urled(c.line), c.expected) << c.line;
+    }
+}
+
+// A URL takes "*", "!" and "$" anywhere behind its separator, and "[" and "]" in its host
+// alone; a "!" at its end ends the sentence, and a "]" that the URL did not open stays
+// outside it.
+TEST(LinkUrls, TakesWildcardsBangsDollarsAndHostBrackets) {
+    const Case cases[] = {
+        {"<URL:ftp://ftp.example.com/tcl/mstcl73*.zip>",
+         "<URL:" + url_link("ftp://ftp.example.com/tcl/mstcl73*.zip") + ">"},
+        {"ftp://netix.com/pub/pc-mh-info/*", url_link("ftp://netix.com/pub/pc-mh-info/*")},
+        {"http://a.b/#!/x", url_link("http://a.b/#!/x")},
+        {"http://a.b/$x$!", url_link("http://a.b/$x$") + "!"},
+        {"Try http://a.b/x!", "Try " + url_link("http://a.b/x") + "!"},
+        {"http://a.b/x'y", url_link("http://a.b/x") + "'y"},
+        {"http://[::1]:8080/x", url_link("http://[::1]:8080/x")},
+        {"http://[2001:db8::1]", url_link("http://[2001:db8::1]")},
+        {"http://[::1]].", url_link("http://[::1]") + "]."},
+        {"[http://a.b]", "[" + url_link("http://a.b") + "]"},
+        {"[see http://a.b/x]", "[see " + url_link("http://a.b/x") + "]"},
+        {"http://a.b/part[1-5]", url_link("http://a.b/part") + "[1-5]"},
+        {"ftp://uiam3.example/[.dcse]/x", url_link("ftp://uiam3.example/") + "[.dcse]/x"},
+        {"http://a.b?q[1]", url_link("http://a.b?q") + "[1]"},
+        {"http://a.b#x[1]", url_link("http://a.b#x") + "[1]"},
+        {"(http://[::1])", "(" + url_link("http://[::1]") + ")"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(urled(c.line), c.expected) << c.line;

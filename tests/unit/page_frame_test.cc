@@ -1,4 +1,5 @@
-// The page's head: the character set it declares, and nothing else changed by it.
+// The page's head: the file names in its comments, the character set it declares, and
+// nothing else changed by it.
 #include "faq/page_frame.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <string>
 
 #include "converted.h"
+#include "io/page_writer.h"
 
 using namespace digweave;
 
@@ -46,6 +48,45 @@ TEST(PageFrame, DeclaresTheCharacterSetBeforeTheTitle) {
         page.erase(page.find("<HEAD>\n") + 7, head_of(page).size());
         plain.erase(plain.find("<HEAD>\n") + 7, head_of(plain).size());
         EXPECT_EQ(page, plain) << c.config;
+    }
+}
+
+// No name ends the comment it stands in, nor breaks its line; each keeps its length but for
+// the blank behind each hyphen that another follows.
+TEST(PageFrame, WritesNamesThatCannotEndTheirComment) {
+    struct Case {
+        std::string name;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"faq.txt", "faq.txt"},
+        {"x--->y", "x- - ->y"},
+        {"a-->", "a- ->"},
+        {"--", "- -"},
+        {"-a-b-", "-a-b-"},
+        {"a--!>b", "a- -!>b"},
+        {"x<!--y", "x<!- -y"},
+        {"line\nFAQ_TITLE\r\n", "line?FAQ_TITLE??"},
+        {"\t\x1f \x7f\xe9", "?? \x7f\xe9"},
+        {std::string("a\0b", 3), "a?b"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        std::string page;
+        Writer out;
+        open_string_writer(out, page);
+        write_page_head(out, PageNames{c.name, "out." + c.name}, Settings{});
+        flush_writer(out);
+        std::string expected = "<!-- Original file: " + c.shown + " -->\n<!-- HTML version : out." +
+                               c.shown + " -->\n";
+        EXPECT_NE(page.find(expected), std::string::npos) << c.name << "\n" << page;
+        // Only the program's comments open and close in the head.
+        std::size_t comments = 0;
+        for (std::size_t at = page.find("--"); at != std::string::npos;
+             at = page.find("--", at + 2)) {
+            ++comments;
+        }
+        EXPECT_EQ(comments, 10U) << c.name;
     }
 }
 
