@@ -66,8 +66,9 @@ LineStarts line_starts(RunState state, const Settings& settings, const WalkOptio
     switch (state) {
         case RunState::Preamble:
             mark_prefix(starts, preamble_end_text(settings));
-            mark_marker(starts, settings.pre_rule.first);
+            // A rule line is the page's alone: it changes no state.
             if (rewrites) {
+                mark_marker(starts, settings.pre_rule.first);
                 mark_bullet(starts, settings.pre_bullet.first);
             }
             break;
@@ -81,8 +82,8 @@ LineStarts line_starts(RunState state, const Settings& settings, const WalkOptio
                     mark(starts, SEPARATOR_PREFIX.front());
                 }
             }
-            mark_marker(starts, settings.rule.first);
             if (rewrites) {
+                mark_marker(starts, settings.rule.first);
                 mark_bullet(starts, settings.bullet.first);
             }
             break;
@@ -343,11 +344,15 @@ Joins joins_run(LineWalker& walker, std::string_view text, unsigned char flags, 
     bool other = (flags & MAY_BE_OTHER_KIND) != 0;
     if (walker.at == Block::Body) {
         kind = other ? classify_body_line(walker.body, text, *walker.settings) : BodyLine::Ordinary;
-        return kind == BodyLine::Ordinary && !bullet ? Joins::Yes : Joins::NoClassified;
+        // A pass that writes nothing takes a rule line for an ordinary one.
+        bool joins = kind == BodyLine::Ordinary || (kind == BodyLine::Rule && !rewrites(walker));
+        return joins && !bullet ? Joins::Yes : Joins::NoClassified;
     }
     if (walker.at == Block::Preamble) {
-        bool stops = bullet || (other && (is_preamble_end_line(text, *walker.settings) ||
-                                          is_rule_line(text, walker.settings->pre_rule)));
+        bool stops =
+            bullet ||
+            (other && (is_preamble_end_line(text, *walker.settings) ||
+                       (rewrites(walker) && is_rule_line(text, walker.settings->pre_rule))));
         return stops ? Joins::No : Joins::Yes;
     }
     return Joins::No;
@@ -462,6 +467,22 @@ LineKind body_kind(BodyLine kind) {
     }
 }
 
+// The blank line right after a separator, where it lies whole in the read buffer, is taken
+// with it (walker.dropped): one step for the two.
+void take_dropped_line(LineWalker& walker) {
+    walker.dropped = false;
+    std::string_view next;
+    std::size_t length = peek_line_text(*walker.faq, next);
+    if (length == 0 || !is_blank(next)) {
+        return;
+    }
+    skip_bytes(*walker.faq, length);
+    classify_body_line(walker.body, next, *walker.settings);
+    walker.dropped = true;
+    walker.dropped_text = next;
+    ++walker.taken;
+}
+
 // The next body line or event; false when the pass must go round again (a held line, an
 // event queued).
 bool next_body(LineWalker& walker, LineKind& out) {
@@ -521,6 +542,8 @@ bool next_body(LineWalker& walker, LineKind& out) {
     out = body_kind(kind);
     if (out == LineKind::Body) {
         note_traits(walker, text);
+    } else if (out == LineKind::Separator) {
+        take_dropped_line(walker);
     }
     return true;
 }

@@ -8,8 +8,9 @@
 //   preamble          PreambleEnd                it begins with the end line's text, consumed
 //                     Rule                       it begins with pre_rule's marker
 //                     Preamble                   else
-//   body              Rule, Subject, Separator,  as classify_body_line says (body_state.h)
-//                     Dropped, Body
+//   body              Rule, Subject, Separator,  as classify_body_line says (body_state.h); the
+//                     Dropped, Body              blank line after a separator may come with it
+//                                                (walker.dropped) instead of as Dropped
 //                     Trailer                    the "End Of " line that ends the digest, after
 //                                                the body's BlockEnd; its stars are consumed
 //   after the body    AfterBody                  for a pass that reads on (the contents pre-pass)
@@ -155,6 +156,10 @@ struct LineWalker {
     std::size_t run_lines = 0;
     bool run_crlf = false;  // some of them end in CR LF, which the page writes "\n"
     std::string_view text;  // the line, its line end cut; valid until the next call
+    // A Separator's blank line after it, which is dropped, taken with it (line_number is the
+    // separator's): the pass counts it, and a pass that looks at lines sees it.
+    bool dropped = false;
+    std::string_view dropped_text;
     LineTraits traits;
     std::size_t line_number = 0;  // of the last line handed out (a Run's last)
 };

@@ -117,7 +117,7 @@ void write_sections(LineReader& faq, Writer& out, const Settings& settings,
                 write_subject_heading(out, text, settings, subjects, headings, stats);
                 break;
             case LineKind::Separator:
-                ++stats.body_lines;
+                stats.body_lines += walker.dropped ? 2 : 1;
                 ++stats.separators;
                 write_icon_line(out, settings);
                 break;

@@ -123,6 +123,9 @@ void scan_faq(LineReader& faq, const Settings& settings, Subjects& subjects, Toc
         scan.line_slot = WHOLE_LINE;
         if (collects_after_hyphens(scan)) {
             collect_subject(scan, text, subjects.toc);
+            if (kind == LineKind::Separator && walker.dropped) {
+                collect_subject(scan, walker.dropped_text, subjects.toc);
+            }
         }
         if (kind == LineKind::Subject) {
             if (scan.from_headings) {

@@ -120,6 +120,10 @@ std::vector<std::string> walked(const std::string& config, const std::string& fa
         bool text = plain && (kind == LineKind::Body || kind == LineKind::Preamble ||
                               kind == LineKind::AfterBody);
         items.push_back((text ? "text" : name_of(kind)) + (" " + std::string(walker.text)));
+        // The blank line a separator took with it reads as a dropped line of its own.
+        if (kind == LineKind::Separator && walker.dropped) {
+            items.push_back("dropped " + std::string(walker.dropped_text));
+        }
     }
     return items;
 }
@@ -270,50 +274,59 @@ TEST(LineStarts, AgreeWithTheClassifierOnEveryByte) {
                 texts.push_back(*pair->first);
             }
         }
-        for (RunState state : {RunState::Preamble, RunState::BodySubjectDue,
-                               RunState::BodyNoSubjectDue, RunState::AfterBody}) {
-            LineStarts starts = line_starts(state, settings, WalkOptions{});
-            ASSERT_FALSE(starts.every_line) << config;
-            for (int byte = 0; byte < 256; ++byte) {
-                if (byte == '\n') {
-                    continue;  // no line holds one: the flag of "\n" is that of an empty line
-                }
-                unsigned char flags = starts.flags[static_cast<std::size_t>(byte)];
-                for (const std::string& text : texts) {
-                    for (bool upper : {false, true}) {
-                        std::string rest = text.substr(1);
-                        for (char& ch : rest) {
-                            ch = upper ? fold_upper(ch) : fold_lower(ch);
-                        }
-                        std::string line = std::string(1, static_cast<char>(byte)) + rest;
-                        for (const std::string& tried :
-                             {line, line + " x",
-                              std::string(1, static_cast<char>(byte)) + "  " + text}) {
-                            std::string where = config + " byte " + std::to_string(byte) +
-                                                " line \"" + tried + "\"";
-                            // After the body nothing is rewritten.
-                            if ((flags & MAY_HOLD_BULLET) == 0 && state != RunState::AfterBody) {
-                                const StringPair& bullet = state == RunState::Preamble
-                                                               ? settings.pre_bullet
-                                                               : settings.bullet;
-                                EXPECT_FALSE(bullet.first && bullet_applies(tried, *bullet.first))
-                                    << where;
+        for (bool rewrites : {true, false}) {
+            WalkOptions options;
+            options.rewrites = rewrites;
+            for (RunState state : {RunState::Preamble, RunState::BodySubjectDue,
+                                   RunState::BodyNoSubjectDue, RunState::AfterBody}) {
+                LineStarts starts = line_starts(state, settings, options);
+                ASSERT_FALSE(starts.every_line) << config;
+                for (int byte = 0; byte < 256; ++byte) {
+                    if (byte == '\n') {
+                        continue;  // no line holds one: the flag of "\n" is that of an empty line
+                    }
+                    unsigned char flags = starts.flags[static_cast<std::size_t>(byte)];
+                    for (const std::string& text : texts) {
+                        for (bool upper : {false, true}) {
+                            std::string rest = text.substr(1);
+                            for (char& ch : rest) {
+                                ch = upper ? fold_upper(ch) : fold_lower(ch);
                             }
-                            if ((flags & MAY_BE_OTHER_KIND) != 0) {
-                                continue;
-                            }
-                            if (state == RunState::Preamble) {
-                                EXPECT_FALSE(is_preamble_end_line(tried, settings)) << where;
-                                EXPECT_FALSE(is_rule_line(tried, settings.pre_rule)) << where;
-                            } else if (state != RunState::AfterBody) {
-                                BodyState body;
-                                body.subject_due = state == RunState::BodySubjectDue;
-                                BodyState before = body;
-                                EXPECT_EQ(classify_body_line(body, tried, settings),
-                                          BodyLine::Ordinary)
-                                    << where;
-                                EXPECT_EQ(body.subject_due, before.subject_due) << where;
-                                EXPECT_FALSE(awaits_next_line(body)) << where;
+                            std::string line = std::string(1, static_cast<char>(byte)) + rest;
+                            for (const std::string& tried :
+                                 {line, line + " x",
+                                  std::string(1, static_cast<char>(byte)) + "  " + text}) {
+                                std::string where = config + " byte " + std::to_string(byte) +
+                                                    " line \"" + tried + "\"";
+                                // After the body nothing is rewritten.
+                                if ((flags & MAY_HOLD_BULLET) == 0 &&
+                                    state != RunState::AfterBody && rewrites) {
+                                    const StringPair& bullet = state == RunState::Preamble
+                                                                   ? settings.pre_bullet
+                                                                   : settings.bullet;
+                                    EXPECT_FALSE(bullet.first &&
+                                                 bullet_applies(tried, *bullet.first))
+                                        << where;
+                                }
+                                if ((flags & MAY_BE_OTHER_KIND) != 0) {
+                                    continue;
+                                }
+                                // A pass that writes nothing takes rule lines for ordinary ones.
+                                if (state == RunState::Preamble) {
+                                    EXPECT_FALSE(is_preamble_end_line(tried, settings)) << where;
+                                    EXPECT_FALSE(rewrites && is_rule_line(tried, settings.pre_rule))
+                                        << where;
+                                } else if (state != RunState::AfterBody) {
+                                    BodyState body;
+                                    body.subject_due = state == RunState::BodySubjectDue;
+                                    BodyState before = body;
+                                    BodyLine kind = classify_body_line(body, tried, settings);
+                                    EXPECT_TRUE(kind == BodyLine::Ordinary ||
+                                                (!rewrites && kind == BodyLine::Rule))
+                                        << where;
+                                    EXPECT_EQ(body.subject_due, before.subject_due) << where;
+                                    EXPECT_FALSE(awaits_next_line(body)) << where;
+                                }
                             }
                         }
                     }
