@@ -41,27 +41,35 @@ void write_body_line(Writer& out, std::string_view text, const LineTraits& trait
                      const Rewrites& rewrites, RewrittenLine& rewritten) {
     rewrite_line(rewritten, text, rewrites,
                  LinkHints{traits.known, traits.at_sign, traits.url_separator});
+    rewritten.plain_text = traits.no_markup;
     write_rewritten_line(out, rewritten);
     end_line(out);
 }
 
-void write_subject_heading(Writer& out, std::string_view line, const Settings& settings,
-                           const Subjects& subjects, Headings& headings, SectionStats& stats) {
+void write_subject_heading(Writer& out, std::string_view line, const LineTraits& traits,
+                           const Settings& settings, const Subjects& subjects, Headings& headings,
+                           SectionStats& stats) {
     ++stats.subject_lines;
     std::optional<TocMatch> match = heading_match(line, subjects, headings);
     if (settings.digest_subject_html.first) {
         write_markup(out, *settings.digest_subject_html.first);
     }
+    std::string_view heading =
+        match ? line.substr(match->offset, match->length) : line.substr(SUBJECT_LINE_PREFIX.size());
     if (match && settings.link_toc) {
         write_markup(out, "<A NAME=\"");
         write_anchor_name(out, match->slot);
         write_markup(out, "\">");
-        write_text(out, line.substr(match->offset, match->length));
-        write_markup(out, "</A>");
     } else {
-        write_text(out, match ? line.substr(match->offset, match->length)
-                              : line.substr(SUBJECT_LINE_PREFIX.size()));
         ++stats.subjects_without_anchor;
+    }
+    if (traits.no_markup) {
+        write_markup(out, heading);
+    } else {
+        write_text(out, heading);
+    }
+    if (match && settings.link_toc) {
+        write_markup(out, "</A>");
     }
     if (settings.digest_subject_html.second) {
         write_markup(out, *settings.digest_subject_html.second);

@@ -35,8 +35,9 @@ void write_body_line(Writer& out, std::string_view text, const LineTraits& trait
 
 // A subject line's heading: its entry's text in the entry's anchor, or without an entry the
 // text after "Subject: " as it stands.
-void write_subject_heading(Writer& out, std::string_view line, const Settings& settings,
-                           const Subjects& subjects, Headings& headings, SectionStats& stats);
+void write_subject_heading(Writer& out, std::string_view line, const LineTraits& traits,
+                           const Settings& settings, const Subjects& subjects, Headings& headings,
+                           SectionStats& stats);
 
 void write_icon_line(Writer& out, const Settings& settings);
 

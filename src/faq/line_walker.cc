@@ -232,6 +232,16 @@ bool holds(BufferSearch& search, const LineReader& reader, std::string_view text
     return next_from(search, reader, text.data()) < text.data() + text.size();
 }
 
+// Where the next "&", "<" or ">" stands at or after `from`.
+const char* next_markup(LineWalker& walker, const char* from) {
+    const char* next = nullptr;
+    for (BufferSearch& search : walker.markup) {
+        const char* at = next_from(search, *walker.faq, from);
+        next = next == nullptr ? at : std::min(next, at);
+    }
+    return next;
+}
+
 bool rewrites(const LineWalker& walker) {
     return walker.options.rewrites;
 }
@@ -253,6 +263,8 @@ void note_traits(LineWalker& walker, std::string_view text) {
     walker.traits.known = true;
     walker.traits.at_sign = settings.link_mailto && holds(walker.at_sign, faq, text);
     walker.traits.url_separator = settings.link_url && holds(walker.url_separator, faq, text);
+    walker.traits.no_markup =
+        walker.options.find_markup && next_markup(walker, text.data()) >= text.data() + text.size();
     note_message_ids(walker, text);
 }
 
@@ -277,10 +289,8 @@ const char* run_stop(LineWalker& walker) {
     if (settings.link_url) {
         stop = std::min(stop, next_from(walker.url_separator, faq, from));
     }
-    if (walker.options.count_markup) {
-        for (BufferSearch& search : walker.markup) {
-            stop = std::min(stop, next_from(search, faq, from));
-        }
+    if (walker.options.find_markup) {
+        stop = std::min(stop, next_markup(walker, from));
     }
     walker.stop = stop;
     return stop;
@@ -372,6 +382,8 @@ Taken take_after_run(LineWalker& walker, const char* start, const char* next, co
         walker.traits.known = true;
         walker.traits.at_sign = settings.link_mailto && walker.at_sign.next < newline;
         walker.traits.url_separator = settings.link_url && walker.url_separator.next < newline;
+        walker.traits.no_markup =
+            walker.options.find_markup && next_markup(walker, next) >= newline;
     }
     bool cr = newline > next && newline[-1] == '\r';
     text = std::string_view(next, static_cast<std::size_t>(newline - cr - next));
@@ -540,7 +552,7 @@ bool next_body(LineWalker& walker, LineKind& out) {
     }
     walker.text = text;
     out = body_kind(kind);
-    if (out == LineKind::Body) {
+    if (out == LineKind::Body || out == LineKind::Subject) {
         note_traits(walker, text);
     } else if (out == LineKind::Separator) {
         take_dropped_line(walker);

@@ -66,8 +66,9 @@ struct WalkOptions {
     bool preamble_runs = true;
     // Lines that begin with one of these are handed out on their own (the collector's hyphens).
     std::array<bool, 256> watched{};
-    // A line with "&", "<" or ">" is handed out on its own, so that each is counted.
-    bool count_markup = false;
+    // A line that holds "&", "<" or ">" is never in a run, and one handed out on its own says
+    // whether it does (traits.no_markup): for a page that escapes them or counts such lines.
+    bool find_markup = false;
 };
 
 // What a line handed out on its own holds that the rewrites look for, where the walker knew it
@@ -79,6 +80,9 @@ struct LineTraits {
     // A line of a message identifier header, which gets no mail links (with LINK_MAILTO;
     // known whether the others are or not).
     bool message_ids = false;
+    // The line holds no "&", "<" or ">" (with find_markup, where known): its text is written
+    // as it stands whether the page escapes it or not.
+    bool no_markup = false;
 };
 
 // Where the next occurrence of a text stands in what is left of the read buffer: searched once
@@ -106,7 +110,8 @@ constexpr std::size_t RUN_STATES = 4;
 
 LineStarts line_starts(RunState state, const Settings& settings, const WalkOptions& options);
 
-struct LineWalker {
+// Its fields stand by what they mean, not by size: one walker a pass, so the padding costs nothing.
+struct LineWalker {  // NOLINT(clang-analyzer-optin.performance.Padding)
     LineReader* faq = nullptr;
     const Settings* settings = nullptr;
     WalkOptions options;

@@ -29,6 +29,7 @@ void write_preamble_line(Writer& out, std::string_view text, const LineTraits& t
     // A line of message identifiers gets no mail links.
     rewrites.mail = rewrites.mail && !traits.message_ids;
     rewrite_line(rewritten, text, rewrites, hints);
+    rewritten.plain_text = traits.no_markup;
     if (!settings.link_toc) {
         write_rewritten_line(out, rewritten);
         end_line(out);

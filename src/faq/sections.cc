@@ -39,7 +39,7 @@ void write_sections(LineReader& faq, Writer& out, const Settings& settings,
                     const Subjects& subjects, SectionStats& stats) {
     WalkOptions options;
     options.preamble_runs = !settings.link_toc;
-    options.count_markup = out.count_markup;
+    options.find_markup = out.escape_text || out.count_markup;
     LineWalker walker;
     open_walker(walker, faq, settings, options);
     Rewrites body = body_rewrites(settings);
@@ -59,7 +59,7 @@ void write_sections(LineReader& faq, Writer& out, const Settings& settings,
                 stats.body_lines += walker.run_lines;
             }
             if (shows(settings, block)) {
-                write_text_lines(out, walker.run, walker.run_crlf);
+                write_run(out, walker.run, walker.run_crlf);
             }
         }
         switch (kind) {
@@ -114,7 +114,8 @@ void write_sections(LineReader& faq, Writer& out, const Settings& settings,
                 break;
             case LineKind::Subject:
                 ++stats.body_lines;
-                write_subject_heading(out, text, settings, subjects, headings, stats);
+                write_subject_heading(out, text, walker.traits, settings, subjects, headings,
+                                      stats);
                 break;
             case LineKind::Separator:
                 stats.body_lines += walker.dropped ? 2 : 1;

@@ -107,17 +107,17 @@ void write_text_with_markup(Writer& writer, std::string_view text) {
     write_markup(writer, std::string_view(written, static_cast<std::size_t>(end - written)));
 }
 
-void write_text_lines(Writer& writer, std::string_view lines, bool crlf) {
+void write_run(Writer& writer, std::string_view lines, bool crlf) {
     if (!crlf) {
-        write_text(writer, lines);
+        write_markup(writer, lines);
         return;
     }
     for (std::size_t end = lines.find("\r\n"); end != std::string_view::npos;
          end = lines.find("\r\n")) {
-        write_text(writer, lines.substr(0, end));
+        write_markup(writer, lines.substr(0, end));
         lines.remove_prefix(end + 1);
     }
-    write_text(writer, lines);
+    write_markup(writer, lines);
 }
 
 }  // namespace digweave

@@ -37,6 +37,7 @@ void find_links(RewrittenLine& out, const Rewrites& rewrites, const LinkHints& h
 }
 
 void start_line(RewrittenLine& out, std::string_view line) {
+    out.plain_text = false;
     out.replacement = {};
     out.text = line;
     out.joined = 0;
@@ -59,6 +60,15 @@ void join(RewrittenLine& out, std::string_view replacement, std::string_view res
     out.joined = replacement.size();
 }
 
+// The FAQ's bytes of the line, written as they stand where they are known to hold no markup.
+void write_line_text(Writer& out, const RewrittenLine& line, std::string_view text) {
+    if (line.plain_text) {
+        write_markup(out, text);
+    } else {
+        write_text(out, text);
+    }
+}
+
 // Writes the bytes of the text from `begin` up to `end`, which hold no link: a joined
 // replacement's as markup, the rest as text, with the inner link where it lies.
 void write_between_links(Writer& out, const RewrittenLine& line, std::size_t begin, std::size_t end,
@@ -67,13 +77,13 @@ void write_between_links(Writer& out, const RewrittenLine& line, std::size_t beg
     std::size_t split = std::clamp(line.joined, begin, end);
     write_markup(out, text.substr(begin, split - begin));
     if (inner != nullptr && inner->begin >= split && inner->end <= end) {
-        write_text(out, text.substr(split, inner->begin - split));
+        write_line_text(out, line, text.substr(split, inner->begin - split));
         write_markup(out, inner->open);
-        write_text(out, text.substr(inner->begin, inner->end - inner->begin));
+        write_line_text(out, line, text.substr(inner->begin, inner->end - inner->begin));
         write_markup(out, "</A>");
         split = inner->end;
     }
-    write_text(out, text.substr(split, end - split));
+    write_line_text(out, line, text.substr(split, end - split));
 }
 
 }  // namespace
@@ -124,11 +134,12 @@ void write_rewritten_line(Writer& out, const RewrittenLine& line, const InnerLin
         const Links& links = mail.empty() ? urls : mail;
         std::size_t written = 0;
         for (const Link& link : links) {
-            write_text(out, std::string_view(text.data() + written, link.begin - written));
+            write_line_text(out, line,
+                            std::string_view(text.data() + written, link.begin - written));
             write_link(out, text, link);
             written = link.end;
         }
-        write_text(out, std::string_view(text.data() + written, text.size() - written));
+        write_line_text(out, line, std::string_view(text.data() + written, text.size() - written));
         return;
     }
     std::size_t written = 0;

@@ -47,6 +47,8 @@ struct RewrittenLine {
     Links mail_links;
     Links url_links;
     std::string joined_line;  // holds a joined line
+    // The FAQ's text is known to hold no "&", "<" or ">": written as it stands.
+    bool plain_text = false;
 };
 
 // Rewrites `line`, a view that must outlast `out` (or that the caller copies first).

@@ -134,7 +134,7 @@ TEST(Writer, TextAndMarkup) {
 
 // Lines as they lay in the FAQ, some ended by CR LF: each line end is written "\n", and a CR
 // elsewhere stays.
-TEST(Writer, TextLinesDropTheCrOfCrLf) {
+TEST(Writer, RunsDropTheCrOfCrLf) {
     const std::pair<std::string, std::string> cases[] = {
         {"a\nb\n", "a\nb\n"},
         {"a\r\nb\n", "a\nb\n"},
@@ -145,7 +145,7 @@ TEST(Writer, TextLinesDropTheCrOfCrLf) {
         std::string page;
         Writer out;
         open_string_writer(out, page);
-        write_text_lines(out, lines, lines.find('\r') != std::string::npos);
+        write_run(out, lines, lines.find('\r') != std::string::npos);
         flush_writer(out);
         EXPECT_EQ(page, expected);
     }
