@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,25 +50,6 @@ inline void write_markup(Writer& writer, std::string_view markup) {
     } else {
         write_markup_slow(writer, markup);
     }
-}
-
-// Several pieces of markup in a row, with one look at the room left in the buffer.
-inline void write_markup_pieces(Writer& writer, std::initializer_list<std::string_view> pieces) {
-    std::size_t size = 0;
-    for (std::string_view piece : pieces) {
-        size += piece.size();
-    }
-    if (size > WRITE_CHUNK - writer.used) {
-        for (std::string_view piece : pieces) {
-            write_markup(writer, piece);
-        }
-        return;
-    }
-    char* to = writer.buffer.get() + writer.used;
-    for (std::string_view piece : pieces) {
-        to = std::copy(piece.begin(), piece.end(), to);
-    }
-    writer.used += size;
 }
 
 void write_text_with_markup(Writer& writer, std::string_view text);
