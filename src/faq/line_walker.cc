@@ -289,7 +289,7 @@ const char* run_stop(LineWalker& walker) {
     if (settings.link_url) {
         stop = std::min(stop, next_from(walker.url_separator, faq, from));
     }
-    if (walker.options.find_markup) {
+    if (walker.options.markup_ends_runs) {
         stop = std::min(stop, next_markup(walker, from));
     }
     walker.stop = stop;
@@ -376,6 +376,9 @@ Taken take_after_run(LineWalker& walker, const char* start, const char* next, co
                      std::size_t lines, bool crlf, std::string_view& text) {
     LineReader& faq = *walker.faq;
     const char* buffer = faq.buffer.get();
+    // The run's first: a search of the buffer goes forward only.
+    walker.run_markup =
+        walker.options.find_markup && lines > 0 && next_markup(walker, start) < next;
     // The searches that ended the run tell what the line holds.
     if (rewrites(walker)) {
         const Settings& settings = *walker.settings;
@@ -444,6 +447,8 @@ Taken take_run_and_line(LineWalker& walker, std::string_view& text, BodyLine& ki
     walker.run = std::string_view(start, static_cast<std::size_t>(next - start));
     walker.run_lines = lines;
     walker.run_crlf = crlf;
+    walker.run_markup =
+        walker.options.find_markup && lines > 0 && next_markup(walker, start) < next;
     walker.taken += lines;
     walker.line_number = walker.taken;
     if (lines > 0) {

@@ -66,9 +66,11 @@ struct WalkOptions {
     bool preamble_runs = true;
     // Lines that begin with one of these are handed out on their own (the collector's hyphens).
     std::array<bool, 256> watched{};
-    // A line that holds "&", "<" or ">" is never in a run, and one handed out on its own says
-    // whether it does (traits.no_markup): for a page that escapes them or counts such lines.
+    // Whether a run (walker.run_markup) or a line handed out on its own (traits.no_markup) holds
+    // "&", "<" or ">" is told: for a page that escapes them...
     bool find_markup = false;
+    // ... and a line that holds one is never in a run: for a page that counts such lines.
+    bool markup_ends_runs = false;
 };
 
 // What a line handed out on its own holds that the rewrites look for, where the walker knew it
@@ -159,8 +161,9 @@ struct LineWalker {  // NOLINT(clang-analyzer-optin.performance.Padding)
     Block block = Block::UsenetHeaders;
     std::string_view run;  // lines before the line, valid until the next call
     std::size_t run_lines = 0;
-    bool run_crlf = false;  // some of them end in CR LF, which the page writes "\n"
-    std::string_view text;  // the line, its line end cut; valid until the next call
+    bool run_crlf = false;    // some of them end in CR LF, which the page writes "\n"
+    bool run_markup = false;  // with find_markup: some of them hold "&", "<" or ">"
+    std::string_view text;    // the line, its line end cut; valid until the next call
     // A Separator's blank line after it, which is dropped, taken with it (line_number is the
     // separator's): the pass counts it, and a pass that looks at lines sees it.
     bool dropped = false;

@@ -40,6 +40,7 @@ void write_sections(LineReader& faq, Writer& out, const Settings& settings,
     WalkOptions options;
     options.preamble_runs = !settings.link_toc;
     options.find_markup = out.escape_text || out.count_markup;
+    options.markup_ends_runs = out.count_markup;
     LineWalker walker;
     open_walker(walker, faq, settings, options);
     Rewrites body = body_rewrites(settings);
@@ -59,7 +60,7 @@ void write_sections(LineReader& faq, Writer& out, const Settings& settings,
                 stats.body_lines += walker.run_lines;
             }
             if (shows(settings, block)) {
-                write_run(out, walker.run, walker.run_crlf);
+                write_run(out, walker.run, walker.run_crlf, walker.run_markup);
             }
         }
         switch (kind) {

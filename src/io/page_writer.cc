@@ -71,22 +71,27 @@ void write_markup_slow(Writer& writer, std::string_view markup) {
     }
 }
 
-void write_text_with_markup(Writer& writer, std::string_view text) {
+namespace {
+
+// Writes `text` with its "&", "<" and ">" as entities under ESCAPE_TEXT, noting a line that
+// holds one for the count, and with `crlf` each CR of a CR LF left out. The next of each byte
+// is found by memchr: text holds few of them, and most of it goes to the page in one copy.
+void write_scanned(Writer& writer, std::string_view text, bool crlf) {
     if (text.empty()) {
         return;  // and its data may be no pointer memchr takes
     }
-    // The next of each of the three bytes, found by memchr: text holds few of them, and most
-    // of it goes to the page in one copy.
+    constexpr std::size_t CR = KINDS;  // the fourth byte looked for
     const char* begin = text.data();
     const char* end = begin + text.size();
-    const char* next[KINDS];
+    const char* next[KINDS + 1];
     for (std::size_t k = 0; k < KINDS; ++k) {
         next[k] = find_byte(begin, end, MARKUP_BYTES[k]);
     }
+    next[CR] = crlf ? find_byte(begin, end, '\r') : end;
     const char* written = begin;
     for (;;) {
         std::size_t first = 0;
-        for (std::size_t k = 1; k < KINDS; ++k) {
+        for (std::size_t k = 1; k <= CR; ++k) {
             if (next[k] < next[first]) {
                 first = k;
             }
@@ -95,19 +100,58 @@ void write_text_with_markup(Writer& writer, std::string_view text) {
         if (at == end) {
             break;
         }
-        writer.line_held_markup = writer.count_markup;
-        if (!writer.escape_text) {
-            break;  // only counted: the bytes stand as they are
+        if (first == CR) {
+            if (at + 1 < end && at[1] == '\n') {
+                write_markup(writer,
+                             std::string_view(written, static_cast<std::size_t>(at - written)));
+                written = at + 1;
+            }
+            next[CR] = find_byte(at + 1, end, '\r');
+            continue;
         }
-        write_markup(writer, std::string_view(written, static_cast<std::size_t>(at - written)));
-        write_markup(writer, ENTITIES[first]);
-        written = at + 1;
-        next[first] = find_byte(written, end, MARKUP_BYTES[first]);
+        writer.line_held_markup = writer.count_markup;
+        if (writer.escape_text) {
+            write_markup(writer, std::string_view(written, static_cast<std::size_t>(at - written)));
+            write_markup(writer, ENTITIES[first]);
+            written = at + 1;
+        }
+        next[first] = find_byte(at + 1, end, MARKUP_BYTES[first]);
     }
     write_markup(writer, std::string_view(written, static_cast<std::size_t>(end - written)));
 }
 
-void write_run(Writer& writer, std::string_view lines, bool crlf) {
+}  // namespace
+
+// Below this many bytes, a look at each byte costs less than the searches' setting out.
+constexpr std::size_t SHORT_TEXT = 32;
+
+void write_text_with_markup(Writer& writer, std::string_view text) {
+    if (text.size() >= SHORT_TEXT) {
+        write_scanned(writer, text, false);
+        return;
+    }
+    std::size_t written = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c != '&' && c != '<' && c != '>') {
+            continue;
+        }
+        writer.line_held_markup = writer.count_markup;
+        if (!writer.escape_text) {
+            break;  // only counted: the bytes stand as they are
+        }
+        write_markup(writer, text.substr(written, i - written));
+        write_markup(writer, ENTITIES[c == '&' ? 0 : c == '<' ? 1 : 2]);
+        written = i + 1;
+    }
+    write_markup(writer, text.substr(written));
+}
+
+void write_run(Writer& writer, std::string_view lines, bool crlf, bool markup) {
+    if (markup && (writer.escape_text || writer.count_markup)) {
+        write_scanned(writer, lines, crlf);
+        return;
+    }
     if (!crlf) {
         write_markup(writer, lines);
         return;

@@ -63,10 +63,10 @@ inline void write_text(Writer& writer, std::string_view text) {
     }
 }
 
-// Lines of the FAQ's as they lay there, that hold no "&", "<" or ">" or go to a page that
-// neither escapes nor counts them: written as they stand, "\n" each; with `crlf`, some end
-// in CR LF, which the page writes as "\n".
-void write_run(Writer& writer, std::string_view lines, bool crlf);
+// Lines of the FAQ's as they lay there, "\n" each: with `crlf`, some end in CR LF, which the
+// page writes as "\n"; with `markup`, some hold "&", "<" or ">", which are text; without,
+// they are written as they stand.
+void write_run(Writer& writer, std::string_view lines, bool crlf, bool markup);
 
 // Room for `size` bytes at the buffer's end, for a writer that fills it itself and then says
 // where it stopped (used_up_to); null when the buffer has no such room left.

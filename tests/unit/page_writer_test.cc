@@ -145,7 +145,7 @@ TEST(Writer, RunsDropTheCrOfCrLf) {
         std::string page;
         Writer out;
         open_string_writer(out, page);
-        write_run(out, lines, lines.find('\r') != std::string::npos);
+        write_run(out, lines, lines.find('\r') != std::string::npos, false);
         flush_writer(out);
         EXPECT_EQ(page, expected);
     }
