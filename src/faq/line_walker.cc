@@ -66,6 +66,10 @@ LineStarts line_starts(RunState state, const Settings& settings, const WalkOptio
     switch (state) {
         case RunState::Preamble:
             mark_prefix(starts, preamble_end_text(settings));
+            // A posting's first separator ends its preamble.
+            if (settings.joined_postings) {
+                mark(starts, SEPARATOR_PREFIX.front());
+            }
             // A rule line is the page's alone: it changes no state.
             if (rewrites) {
                 mark_marker(starts, settings.pre_rule.first);
@@ -103,41 +107,41 @@ bool declared(const LineWalker& walker, Block block) {
     const Settings& settings = *walker.settings;
     switch (block) {
         case Block::UsenetHeaders:
-            return settings.usenet_headers != SectionMode::NotPresent;
+            return settings.usenet_headers != SectionMode::NotPresent && walker.news_header_start;
         case Block::AnswerHeaders:
             return settings.answer_headers != SectionMode::NotPresent;
         case Block::Preamble:
             return settings.preamble != SectionMode::NotPresent;
         case Block::Body:
             return true;
+        case Block::Trailer:
         case Block::AfterBody:
-            return walker.options.after_body;
+            break;
     }
     return false;
 }
 
 void queue(LineWalker& walker, LineKind kind, Block block) {
     walker.settled = false;
-    walker.queued[walker.queued_count] = kind;
-    walker.queued_block[walker.queued_count] = block;
+    walker.queued.at(walker.queued_count) = kind;
+    walker.queued_block.at(walker.queued_count) = block;
     ++walker.queued_count;
 }
 
-// Goes to the first declared block from `block` on; a block of the page starts with an event.
+// Goes to the first declared block from `block` on, up to the body; a block of the page
+// starts with an event.
 void enter(LineWalker& walker, Block block) {
-    for (auto b = static_cast<int>(block); b <= static_cast<int>(Block::AfterBody); ++b) {
+    for (auto b = static_cast<int>(block); b <= static_cast<int>(Block::Body); ++b) {
         auto next = static_cast<Block>(b);
         if (declared(walker, next)) {
             walker.at = next;
+            walker.block_lines = 0;
             // Each block's lines are judged afresh.
             start_message_id_lines(walker.message_ids, *walker.faq);
-            if (next != Block::AfterBody) {
-                queue(walker, LineKind::BlockStart, next);
-            }
+            queue(walker, LineKind::BlockStart, next);
             return;
         }
     }
-    walker.done = true;
 }
 
 void leave(LineWalker& walker) {
@@ -145,18 +149,33 @@ void leave(LineWalker& walker) {
     enter(walker, static_cast<Block>(static_cast<int>(walker.at) + 1));
 }
 
-// The body ends: at the end of the FAQ, or at the held "End Of " line, which is the trailer.
+// The body ends: at the end of the FAQ or of its posting, or at the held "End Of " line,
+// which is the trailer.
 void end_body(LineWalker& walker, bool trailer) {
     queue(walker, LineKind::BlockEnd, Block::Body);
     if (trailer) {
-        queue(walker, LineKind::Trailer, Block::Body);
+        queue(walker, LineKind::Trailer, Block::Trailer);
     }
     walker.holding = false;
+    // A posting's trailer reads on to the next posting.
+    if (walker.joined) {
+        walker.at = Block::Trailer;
+        return;
+    }
     // The trailer comes before whatever follows the body.
     walker.at = Block::AfterBody;
     if (!walker.options.after_body) {
         walker.done = true;
     }
+}
+
+// Leaves the line just taken to what follows, as it was taken.
+void carry(LineWalker& walker, std::string_view text, bool begins) {
+    walker.carried = true;
+    walker.carried_begins = begins;
+    walker.carried_text = text;
+    walker.carried_number = walker.line_number;
+    walker.carried_traits = walker.traits;
 }
 
 // The next line, its line end cut: where it lies whole in the read buffer, or read into
@@ -240,6 +259,74 @@ const char* next_markup(LineWalker& walker, const char* from) {
         next = next == nullptr ? at : std::min(next, at);
     }
     return next;
+}
+
+// The bytes a second reader reads at a time, for the look-ahead that the read buffer does
+// not hold.
+constexpr std::size_t LOOK_AHEAD_CHUNK = std::size_t{64} * 1024;
+
+// Whether the lines from `text` on (the line just taken) begin a posting: the lines after it
+// are looked at where they lie whole in the read buffer, then read by a second reader.
+PostingStart check_ahead(LineWalker& walker, std::string_view text) {
+    PostingCheck check;
+    start_posting_check(check, walker.posting);
+    PostingStart found = check_posting_line(check, text);
+    LineReader& faq = *walker.faq;
+    const char* buffer = faq.buffer.get();
+    std::size_t at = faq.begin;
+    while (found == PostingStart::Undecided && at < faq.end) {
+        const char* start = buffer + at;
+        const void* newline = std::memchr(start, '\n', faq.end - at);
+        if (newline == nullptr) {
+            break;
+        }
+        const char* line_end = static_cast<const char*>(newline);
+        at = static_cast<std::size_t>(line_end + 1 - buffer);
+        if (line_end > start && line_end[-1] == '\r') {
+            --line_end;
+        }
+        found = check_posting_line(
+            check, std::string_view(start, static_cast<std::size_t>(line_end - start)));
+    }
+    if (found == PostingStart::Undecided && !(faq.source_ended && at == faq.end)) {
+        LineReader ahead;
+        open_look_ahead(ahead, faq, at, LOOK_AHEAD_CHUNK);
+        while (found == PostingStart::Undecided && read_line(ahead, walker.ahead_line)) {
+            strip_newline(walker.ahead_line);
+            found = check_posting_line(check, walker.ahead_line);
+        }
+        if (ahead.failed) {
+            faq.failed = true;
+            faq.error = ahead.error;
+            return PostingStart::None;
+        }
+    }
+    if (found == PostingStart::Undecided) {
+        found = check_posting_end(check);
+    }
+    walker.posting_subject = std::move(check.subject);
+    return found;
+}
+
+// The posting rule on a line just taken from the FAQ. True when, with JOINED_POSTINGS, it
+// begins the next posting: it is carried, to begin it once the blocks before it have ended.
+bool begins_posting(LineWalker& walker, std::string_view text) {
+    if (!walker.postings || !takes_posting_line(walker.posting, text)) {
+        return false;
+    }
+    PostingStart found = check_ahead(walker, text);
+    if (found == PostingStart::None) {
+        return false;
+    }
+    if (!walker.joined) {
+        walker.posting_seen = true;
+        start_posting(walker.posting);
+        takes_posting_line(walker.posting, text);
+        return false;
+    }
+    walker.news_header_next = found == PostingStart::NewsHeader;
+    carry(walker, text, true);
+    return true;
 }
 
 bool rewrites(const LineWalker& walker) {
@@ -332,14 +419,29 @@ BodyLine classify(LineWalker& walker, std::string_view text) {
     return classify_body_line(walker.body, text, *walker.settings);
 }
 
-// Whether runs are taken now: only where no line is awaited, and never while a held or a
-// classified line is due.
+// Whether runs are taken now: in the preamble, the body and after it, only where no line is
+// awaited, never while a held or a classified line is due, nor among the lines that begin a
+// posting, where one cannot begin.
 bool runs_now(const LineWalker& walker) {
     if (walker.want_next_line || !walker.runs[index_of(run_state(walker))]) {
         return false;
     }
-    return walker.at != Block::Body ||
-           (!awaits_next_line(walker.body) && !walker.holding && !walker.pending);
+    if (walker.postings && walker.posting.in_top) {
+        return false;
+    }
+    switch (walker.at) {
+        case Block::Body:
+            return !awaits_next_line(walker.body) && !walker.holding && !walker.pending;
+        case Block::Preamble:
+        case Block::AfterBody:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool is_separator(std::string_view text) {
+    return has_prefix_exact(text, SEPARATOR_PREFIX);
 }
 
 // Whether a line whose first byte has flags joins the run; a body line that stops it may have
@@ -362,14 +464,16 @@ Joins joins_run(LineWalker& walker, std::string_view text, unsigned char flags, 
         bool stops =
             bullet ||
             (other && (is_preamble_end_line(text, *walker.settings) ||
+                       (walker.joined && is_separator(text)) ||
                        (rewrites(walker) && is_rule_line(text, walker.settings->pre_rule))));
         return stops ? Joins::No : Joins::Yes;
     }
     return Joins::No;
 }
 
-// How the next line was taken.
-enum class Taken { Line, RunOnly, EndOfFaq };
+// How the next line was taken: a line (perhaps after a run), a run alone, or none, at the end
+// of the FAQ's file or of its posting (the next one's first line is carried).
+enum class Taken { Line, RunOnly, EndOfPosting };
 
 // The line that ends a run, at `next` up to `newline`, taken with the run before it.
 Taken take_after_run(LineWalker& walker, const char* start, const char* next, const char* newline,
@@ -420,6 +524,10 @@ Taken take_run_and_line(LineWalker& walker, std::string_view& text, BodyLine& ki
     const char* stop = run_stop(walker);
     bool crlf = false;
     std::size_t lines = 0;
+    // Where postings are looked for, a line after an empty one that may begin one is looked at
+    // on its own, before anything else is made of it.
+    bool postings = walker.postings;
+    bool after_empty = walker.posting.after_empty;
     while (next < end) {
         unsigned char first = flags[static_cast<unsigned char>(*next)];
         const void* found = std::memchr(next, '\n', static_cast<std::size_t>(end - next));
@@ -428,21 +536,29 @@ Taken take_run_and_line(LineWalker& walker, std::string_view& text, BodyLine& ki
         }
         const char* newline = static_cast<const char*>(found);
         if (newline >= stop) {
+            walker.posting.after_empty = after_empty;
             return take_after_run(walker, start, next, newline, lines, crlf, text);
         }
         bool cr = newline > next && newline[-1] == '\r';
+        std::string_view line(next, static_cast<std::size_t>(newline - cr - next));
+        if (postings && after_empty && may_begin_posting(line)) {
+            walker.posting.after_empty = after_empty;
+            return take_after_run(walker, start, next, newline, lines, crlf, text);
+        }
         if (first != 0) {
-            std::string_view line(next, static_cast<std::size_t>(newline - cr - next));
             Joins joins = joins_run(walker, line, first, kind);
             if (joins != Joins::Yes) {
                 walker.classified = joins == Joins::NoClassified;
+                walker.posting.after_empty = after_empty;
                 return take_after_run(walker, start, next, newline, lines, crlf, text);
             }
         }
+        after_empty = line.empty();
         crlf = crlf || cr;
         next = newline + 1;
         ++lines;
     }
+    walker.posting.after_empty = after_empty;
     faq.begin = static_cast<std::size_t>(next - buffer);
     walker.run = std::string_view(start, static_cast<std::size_t>(next - start));
     walker.run_lines = lines;
@@ -455,18 +571,40 @@ Taken take_run_and_line(LineWalker& walker, std::string_view& text, BodyLine& ki
         // Handed out before the buffer is read again.
         return Taken::RunOnly;
     }
-    return take_line(walker, text) ? Taken::Line : Taken::EndOfFaq;
+    return take_line(walker, text) ? Taken::Line : Taken::EndOfPosting;
 }
 
-// The next line of a block that has runs, with the run before it where runs are taken now.
+// The next line of a block, with the run before it where runs are taken now: the carried
+// line first, if one is; a line that begins the next posting is carried instead.
 Taken take_next(LineWalker& walker, std::string_view& text, BodyLine& kind) {
     walker.classified = false;
     // What was known of the line before it (a held one's) is not this line's.
     walker.traits = LineTraits{};
-    if (runs_now(walker)) {
-        return take_run_and_line(walker, text, kind);
+    if (walker.carried) {
+        if (walker.carried_begins) {
+            return Taken::EndOfPosting;
+        }
+        walker.carried = false;
+        text = walker.carried_text;
+        walker.line_number = walker.carried_number;
+        walker.traits = walker.carried_traits;
+        return Taken::Line;
     }
-    return take_line(walker, text) ? Taken::Line : Taken::EndOfFaq;
+    Taken taken = Taken::EndOfPosting;
+    if (runs_now(walker)) {
+        taken = take_run_and_line(walker, text, kind);
+    } else if (take_line(walker, text)) {
+        taken = Taken::Line;
+    }
+    if (taken != Taken::Line || !begins_posting(walker, text)) {
+        return taken;
+    }
+    if (walker.run_lines == 0) {
+        return Taken::EndOfPosting;
+    }
+    // The run before it is the posting's that ends.
+    walker.line_number = walker.carried_number - 1;
+    return Taken::RunOnly;
 }
 
 LineKind body_kind(BodyLine kind) {
@@ -490,11 +628,13 @@ void take_dropped_line(LineWalker& walker) {
     walker.dropped = false;
     std::string_view next;
     std::size_t length = peek_line_text(*walker.faq, next);
-    if (length == 0 || !is_blank(next)) {
+    if (length == 0 || !is_blank(next) || walker.carried) {
         return;
     }
     skip_bytes(*walker.faq, length);
     classify_body_line(walker.body, next, *walker.settings);
+    // A blank line begins no posting.
+    takes_posting_line(walker.posting, next);
     walker.dropped = true;
     walker.dropped_text = next;
     ++walker.taken;
@@ -517,7 +657,7 @@ bool next_body(LineWalker& walker, LineKind& out) {
             out = LineKind::Run;
             return true;
         }
-        if (taken == Taken::EndOfFaq) {
+        if (taken == Taken::EndOfPosting) {
             end_body(walker, walker.holding);
             return false;
         }
@@ -528,6 +668,10 @@ bool next_body(LineWalker& walker, LineKind& out) {
             walker.holding = false;
             if (kind == BodyLine::EndOfDigest) {
                 end_body(walker, true);
+                // A posting's trailer shows its stars too.
+                if (walker.joined) {
+                    carry(walker, text, false);
+                }
                 return false;
             }
             // The "End Of " line held back was an ordinary line after all; this line comes
@@ -573,7 +717,7 @@ bool next_preamble(LineWalker& walker, LineKind& out) {
         out = LineKind::Run;
         return true;
     }
-    if (taken == Taken::EndOfFaq) {
+    if (taken == Taken::EndOfPosting) {
         leave(walker);
         return false;
     }
@@ -581,6 +725,11 @@ bool next_preamble(LineWalker& walker, LineKind& out) {
     if (is_preamble_end_line(text, *walker.settings)) {
         leave(walker);
         out = LineKind::PreambleEnd;
+    } else if (walker.joined && is_separator(text)) {
+        // A posting's preamble ends at its first separator, which is the body's.
+        leave(walker);
+        carry(walker, text, false);
+        return false;
     } else if (is_rule_line(text, walker.settings->pre_rule)) {
         out = LineKind::Rule;
     } else {
@@ -598,7 +747,7 @@ bool next_after_body(LineWalker& walker, LineKind& out) {
         out = LineKind::Run;
         return true;
     }
-    if (taken == Taken::EndOfFaq) {
+    if (taken == Taken::EndOfPosting) {
         walker.done = true;
         return false;
     }
@@ -607,20 +756,88 @@ bool next_after_body(LineWalker& walker, LineKind& out) {
     return true;
 }
 
+// A line of a header block: one with a ":"; a folded one after a line of the block; and an
+// mbox line that begins a posting's news header.
+bool is_header_line(const LineWalker& walker, std::string_view text) {
+    if (has_colon(text)) {
+        return true;
+    }
+    if (walker.block_lines > 0) {
+        return is_folded_line(text);
+    }
+    return walker.joined && walker.at == Block::UsenetHeaders && is_mbox_line(text);
+}
+
 bool next_header(LineWalker& walker, LineKind& out) {
     std::string_view text;
-    if (!take_line(walker, text)) {
+    BodyLine unused = BodyLine::Ordinary;
+    if (take_next(walker, text, unused) != Taken::Line) {
         leave(walker);
         return false;
     }
     walker.text = text;
-    if (!has_colon(text)) {
-        leave(walker);
-        out = LineKind::HeaderEnd;
-    } else {
+    if (is_header_line(walker, text)) {
+        ++walker.block_lines;
         out = LineKind::Header;
+        return true;
     }
+    leave(walker);
+    // A separator is left to what follows, which may read it as its own.
+    if (is_separator(text)) {
+        carry(walker, text, false);
+        return false;
+    }
+    out = LineKind::HeaderEnd;
     return true;
+}
+
+// The next posting begins: with the carried line, or with the first line of the FAQ or of its
+// next file. Its first line goes through the posting rule afresh, for where its top ends.
+void begin_posting(LineWalker& walker, bool file_start) {
+    ++walker.posting_number;
+    walker.body = BodyState{};
+    walker.holding = false;
+    walker.pending = false;
+    walker.news_header_start = file_start || walker.news_header_next;
+    start_posting(walker.posting);
+    if (file_start) {
+        walker.file = walker.faq->file;
+        walker.taken = 0;
+        walker.posting_subject.clear();
+        start_message_id_lines(walker.message_ids, *walker.faq);
+        std::string_view text;
+        if (take_line(walker, text)) {
+            takes_posting_line(walker.posting, text);
+            // Looked at only for the posting's subject.
+            check_ahead(walker, text);
+            carry(walker, text, false);
+        }
+    } else {
+        walker.carried_begins = false;
+        takes_posting_line(walker.posting, walker.carried_text);
+    }
+    queue(walker, LineKind::PostingStart, Block::UsenetHeaders);
+    enter(walker, Block::UsenetHeaders);
+}
+
+// A posting's trailer reads on to the next posting, or to the end of the FAQ's file, where the
+// next file begins one.
+bool next_trailer(LineWalker& walker, LineKind& out) {
+    std::string_view text;
+    BodyLine unused = BodyLine::Ordinary;
+    if (take_next(walker, text, unused) == Taken::Line) {
+        walker.text = text;
+        out = LineKind::TrailerRest;
+        return true;
+    }
+    if (walker.carried) {
+        begin_posting(walker, false);
+    } else if (next_file(*walker.faq)) {
+        begin_posting(walker, true);
+    } else {
+        walker.done = true;
+    }
+    return false;
 }
 
 // Events, the start, the end and raw lines: what the blocks' lines need no look at.
@@ -631,6 +848,9 @@ bool next_other(LineWalker& walker, LineKind& out) {
         if (walker.queued[i] == LineKind::Trailer) {
             walker.text = walker.held;
             walker.line_number = walker.held_number;
+        } else if (walker.queued[i] == LineKind::PostingStart) {
+            walker.text = walker.carried ? walker.carried_text : std::string_view();
+            walker.line_number = walker.carried ? walker.carried_number : 0;
         }
         out = walker.queued[i];
         if (walker.queued_next == walker.queued_count) {
@@ -651,13 +871,18 @@ bool next_other(LineWalker& walker, LineKind& out) {
             out = LineKind::End;
             return true;
         }
+        begins_posting(walker, text);
         walker.text = text;
         out = LineKind::Raw;
         return true;
     }
     walker.started = true;
     walker.settled = true;
-    enter(walker, Block::UsenetHeaders);
+    if (walker.joined) {
+        begin_posting(walker, true);
+    } else {
+        enter(walker, Block::UsenetHeaders);
+    }
     return false;
 }
 
@@ -670,6 +895,8 @@ void open_walker(LineWalker& walker, LineReader& faq, const Settings& settings,
     walker.settings = &settings;
     walker.options = options;
     walker.judges_message_ids = options.rewrites && settings.link_mailto;
+    walker.joined = settings.joined_postings && !options.raw;
+    walker.postings = walker.joined || options.find_postings;
     for (RunState state : {RunState::Preamble, RunState::BodySubjectDue, RunState::BodyNoSubjectDue,
                            RunState::AfterBody}) {
         const LineStarts& starts = walker.starts[index_of(state)] =
@@ -684,6 +911,7 @@ void open_walker(LineWalker& walker, LineReader& faq, const Settings& settings,
     walker.traits.known = false;
     walker.traits.message_ids = false;
     walker.run_lines = 0;
+    walker.posting_seen = false;
     LineKind out = LineKind::End;
     for (;;) {
         // Most calls find a block's line to hand out, and nothing else due.
@@ -705,6 +933,9 @@ void open_walker(LineWalker& walker, LineReader& faq, const Settings& settings,
             case Block::UsenetHeaders:
             case Block::AnswerHeaders:
                 handed = next_header(walker, out);
+                break;
+            case Block::Trailer:
+                handed = next_trailer(walker, out);
                 break;
             case Block::AfterBody:
                 handed = next_after_body(walker, out);

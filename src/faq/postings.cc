@@ -1,0 +1,126 @@
+#include "faq/postings.h"
+
+#include "text/line_tests.h"
+
+namespace digweave {
+
+namespace {
+
+constexpr std::string_view NEWSGROUPS = "Newsgroups:";
+constexpr std::string_view ARCHIVE_NAME = "Archive-name:";
+constexpr std::string_view SUBJECT = "Subject:";
+
+bool is_archive_name_line(std::string_view line) {
+    return has_prefix_nocase(line, ARCHIVE_NAME) && is_header_name_line(line);
+}
+
+// A line of a header block: "Name: value", or a folded line, which a header line comes before.
+bool continues_block(const PostingCheck& check, std::string_view line) {
+    return is_header_name_line(line) || (check.header_lines > 0 && is_folded_line(line));
+}
+
+void count_header_line(PostingCheck& check, std::string_view line) {
+    ++check.header_lines;
+    check.newsgroups = check.newsgroups || has_prefix_nocase(line, NEWSGROUPS);
+    check.archive_name = check.archive_name || is_archive_name_line(line);
+    if (check.subject.empty() && has_prefix_nocase(line, SUBJECT)) {
+        check.subject.assign(line.substr(skip_white_space(line, SUBJECT.size())));
+    }
+}
+
+// The candidate's block has ended (at `line`, or at the end of the FAQ when it is null).
+PostingStart after_block(PostingCheck& check, const std::string_view* line) {
+    if (check.header_lines >= 3 && check.newsgroups) {
+        if (check.archive_name) {
+            return PostingStart::NewsHeader;
+        }
+        if (line != nullptr && line->empty()) {
+            check.part = PostingCheck::Part::AfterHeader;
+            return PostingStart::Undecided;
+        }
+        return PostingStart::None;
+    }
+    bool archive_block = check.archive_name && check.holds_archive_name;
+    return archive_block ? PostingStart::ArchiveNameBlock : PostingStart::None;
+}
+
+}  // namespace
+
+bool is_header_name_line(std::string_view line) {
+    std::size_t pos = 0;
+    while (pos < line.size() &&
+           (is_letter_or_digit(static_cast<unsigned char>(line[pos])) || line[pos] == '-')) {
+        ++pos;
+    }
+    return pos > 0 && pos + 1 < line.size() && line[pos] == ':' && line[pos + 1] == ' ';
+}
+
+bool is_mbox_line(std::string_view line) {
+    return line.size() > 5 && has_prefix_exact(line, "From ") && line[5] != ' ';
+}
+
+bool is_top_line(std::string_view line) {
+    return line.empty() || is_header_name_line(line) || is_folded_line(line) || is_mbox_line(line);
+}
+
+bool takes_posting_line(PostingContext& context, std::string_view line) {
+    bool candidate = false;
+    if (context.in_top) {
+        context.in_top = is_top_line(line);
+        context.holds_archive_name = context.holds_archive_name || is_archive_name_line(line);
+    } else {
+        candidate = context.after_empty && may_begin_posting(line);
+    }
+    context.after_empty = line.empty();
+    return candidate;
+}
+
+PostingStart check_posting_line(PostingCheck& check, std::string_view line) {
+    using Part = PostingCheck::Part;
+    if (++check.lines > POSTING_CHECK_LINES) {
+        return PostingStart::None;
+    }
+    switch (check.part) {
+        case Part::First:
+            check.part = Part::Header;
+            if (is_mbox_line(line)) {
+                return PostingStart::Undecided;
+            }
+            if (!is_header_name_line(line)) {
+                return PostingStart::None;
+            }
+            count_header_line(check, line);
+            return PostingStart::Undecided;
+        case Part::Header:
+            if (continues_block(check, line)) {
+                count_header_line(check, line);
+                return PostingStart::Undecided;
+            }
+            return after_block(check, &line);
+        case Part::AfterHeader:
+            if (line.empty()) {
+                return PostingStart::Undecided;
+            }
+            if (!is_header_name_line(line)) {
+                return PostingStart::None;
+            }
+            check.part = Part::NextBlock;
+            [[fallthrough]];
+        case Part::NextBlock:
+            if (is_archive_name_line(line)) {
+                return PostingStart::NewsHeader;
+            }
+            return is_header_name_line(line) || is_folded_line(line) ? PostingStart::Undecided
+                                                                     : PostingStart::None;
+    }
+    return PostingStart::None;
+}
+
+PostingStart check_posting_end(PostingCheck& check) {
+    if (check.part == PostingCheck::Part::Header) {
+        return after_block(check, nullptr);
+    }
+    return PostingStart::None;
+}
+
+}  // namespace digweave
