@@ -1,6 +1,7 @@
 #include "faq/line_walker.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "faq/layout.h"
 #include "faq/preamble.h"
@@ -63,6 +64,11 @@ LineStarts line_starts(RunState state, const Settings& settings, const WalkOptio
         starts.flags[c] = options.watched[c] ? WATCHED : 0;
     }
     bool rewrites = options.rewrites;
+    // Where postings are looked for, the line after an empty one may begin one.
+    if ((settings.joined_postings && !options.raw) || options.find_postings) {
+        mark(starts, '\n', MAY_BE_EMPTY);
+        mark(starts, '\r', MAY_BE_EMPTY);
+    }
     switch (state) {
         case RunState::Preamble:
             mark_prefix(starts, preamble_end_text(settings));
@@ -265,13 +271,77 @@ const char* next_markup(LineWalker& walker, const char* from) {
 // not hold.
 constexpr std::size_t LOOK_AHEAD_CHUNK = std::size_t{64} * 1024;
 
-// Whether the lines from `text` on (the line just taken) begin a posting: the lines after it
-// are looked at where they lie whole in the read buffer, then read by a second reader.
+// The lines after the line just taken, for a look ahead: where they lie whole in the read
+// buffer, then read by a second reader of the file, which leaves the first as it stands.
+struct LinesAhead {
+    std::size_t at = 0;  // the next one's place in the read buffer
+    // Made only when the read buffer does not hold the lines: most looks end well before.
+    std::optional<LineReader> ahead;
+};
+
+void start_lines_ahead(LinesAhead& lines, const LineWalker& walker) {
+    lines.at = walker.faq->begin;
+}
+
+// The next line ahead, its line end cut; false at the end of the FAQ's file (or on a read
+// error, which the walker's reader then reports).
+bool next_line_ahead(LinesAhead& lines, LineWalker& walker, std::string_view& line) {
+    LineReader& faq = *walker.faq;
+    if (!lines.ahead) {
+        const char* buffer = faq.buffer.get();
+        const char* start = buffer + lines.at;
+        const void* newline =
+            lines.at < faq.end ? std::memchr(start, '\n', faq.end - lines.at) : nullptr;
+        if (newline != nullptr) {
+            const char* line_end = static_cast<const char*>(newline);
+            lines.at = static_cast<std::size_t>(line_end + 1 - buffer);
+            if (line_end > start && line_end[-1] == '\r') {
+                --line_end;
+            }
+            line = std::string_view(start, static_cast<std::size_t>(line_end - start));
+            return true;
+        }
+        if (faq.source_ended && lines.at == faq.end) {
+            return false;
+        }
+        open_look_ahead(lines.ahead.emplace(), faq, lines.at, LOOK_AHEAD_CHUNK);
+    }
+    if (!read_line(*lines.ahead, walker.ahead_line)) {
+        if (lines.ahead->failed) {
+            faq.failed = true;
+            faq.error = lines.ahead->error;
+        }
+        return false;
+    }
+    strip_newline(walker.ahead_line);
+    line = walker.ahead_line;
+    return true;
+}
+
+// The Subject: of the header block that `text` (the line just taken) begins, if it has one.
+void find_posting_subject(LineWalker& walker, std::string_view text) {
+    walker.posting_subject.clear();
+    LinesAhead lines;
+    start_lines_ahead(lines, walker);
+    std::string_view line = text;
+    // An mbox line comes before the header.
+    bool more = !is_mbox_line(line) || next_line_ahead(lines, walker, line);
+    while (more && (is_header_name_line(line) || is_folded_line(line))) {
+        if (std::optional<std::string_view> subject = header_subject(line)) {
+            walker.posting_subject.assign(*subject);
+            return;
+        }
+        more = next_line_ahead(lines, walker, line);
+    }
+}
+
+// Whether the lines from `text` on (the line just taken) begin a posting. Most checks end in
+// the read buffer, a line or two on.
 PostingStart check_ahead(LineWalker& walker, std::string_view text) {
     PostingCheck check;
     start_posting_check(check, walker.posting);
     PostingStart found = check_posting_line(check, text);
-    LineReader& faq = *walker.faq;
+    const LineReader& faq = *walker.faq;
     const char* buffer = faq.buffer.get();
     std::size_t at = faq.begin;
     while (found == PostingStart::Undecided && at < faq.end) {
@@ -288,30 +358,33 @@ PostingStart check_ahead(LineWalker& walker, std::string_view text) {
         found = check_posting_line(
             check, std::string_view(start, static_cast<std::size_t>(line_end - start)));
     }
-    if (found == PostingStart::Undecided && !(faq.source_ended && at == faq.end)) {
-        LineReader ahead;
-        open_look_ahead(ahead, faq, at, LOOK_AHEAD_CHUNK);
-        while (found == PostingStart::Undecided && read_line(ahead, walker.ahead_line)) {
-            strip_newline(walker.ahead_line);
-            found = check_posting_line(check, walker.ahead_line);
+    if (found == PostingStart::Undecided) {
+        LinesAhead lines;
+        lines.at = at;
+        std::string_view line;
+        while (found == PostingStart::Undecided && next_line_ahead(lines, walker, line)) {
+            found = check_posting_line(check, line);
         }
-        if (ahead.failed) {
-            faq.failed = true;
-            faq.error = ahead.error;
+        if (walker.faq->failed) {
             return PostingStart::None;
         }
     }
     if (found == PostingStart::Undecided) {
         found = check_posting_end(check);
     }
-    walker.posting_subject = std::move(check.subject);
+    if (found != PostingStart::None) {
+        find_posting_subject(walker, text);
+    }
     return found;
 }
 
-// The posting rule on a line just taken from the FAQ. True when, with JOINED_POSTINGS, it
-// begins the next posting: it is carried, to begin it once the blocks before it have ended.
-bool begins_posting(LineWalker& walker, std::string_view text) {
-    if (!walker.postings || !takes_posting_line(walker.posting, text)) {
+// The posting rule on a line that follows an empty one or stands among the lines a posting
+// begins with: see begins_posting.
+[[gnu::noinline]] bool may_begin_next_posting(LineWalker& walker, std::string_view text) {
+    bool candidate = walker.candidate || is_posting_candidate(walker.posting, text);
+    walker.candidate = false;
+    take_posting_line(walker.posting, text);
+    if (!candidate) {
         return false;
     }
     PostingStart found = check_ahead(walker, text);
@@ -321,12 +394,26 @@ bool begins_posting(LineWalker& walker, std::string_view text) {
     if (!walker.joined) {
         walker.posting_seen = true;
         start_posting(walker.posting);
-        takes_posting_line(walker.posting, text);
+        take_posting_line(walker.posting, text);
         return false;
     }
     walker.news_header_next = found == PostingStart::NewsHeader;
     carry(walker, text, true);
     return true;
+}
+
+// The posting rule on a line just taken from the FAQ. True when, with JOINED_POSTINGS, it
+// begins the next posting: it is carried, to begin it once the blocks before it have ended.
+// Most lines follow a line that is not empty, past the top: they need one look.
+inline bool begins_posting(LineWalker& walker, std::string_view text) {
+    if (!walker.postings) {
+        return false;
+    }
+    if (!walker.posting.after_empty && !walker.posting.in_top) {
+        walker.posting.after_empty = text.empty();
+        return false;
+    }
+    return may_begin_next_posting(walker, text);
 }
 
 bool rewrites(const LineWalker& walker) {
@@ -426,18 +513,13 @@ bool runs_now(const LineWalker& walker) {
     if (walker.want_next_line || !walker.runs[index_of(run_state(walker))]) {
         return false;
     }
-    if (walker.postings && walker.posting.in_top) {
+    if (walker.posting.in_top) {
         return false;
     }
-    switch (walker.at) {
-        case Block::Body:
-            return !awaits_next_line(walker.body) && !walker.holding && !walker.pending;
-        case Block::Preamble:
-        case Block::AfterBody:
-            return true;
-        default:
-            return false;
+    if (walker.at == Block::Body) {
+        return !awaits_next_line(walker.body) && !walker.holding && !walker.pending;
     }
+    return walker.at == Block::Preamble || walker.at == Block::AfterBody;
 }
 
 bool is_separator(std::string_view text) {
@@ -506,7 +588,11 @@ Taken take_after_run(LineWalker& walker, const char* start, const char* next, co
 
 // The run of lines that lie whole in the read buffer from its next unread byte on and can join
 // it, then the line after them where that lies whole there too. A body line that the run had
-// to classify is handed out as it was classified (`walker.classified`, `kind`).
+// to classify is handed out as it was classified (`walker.classified`, `kind`). Where postings
+// are looked for (`postings`, a template argument so that a run without them pays nothing for
+// it), a line after an empty one that may begin one is handed out on its own, before anything
+// else is made of it.
+template <bool postings>
 Taken take_run_and_line(LineWalker& walker, std::string_view& text, BodyLine& kind) {
     LineReader& faq = *walker.faq;
     if (faq.begin == faq.end) {
@@ -522,12 +608,16 @@ Taken take_run_and_line(LineWalker& walker, std::string_view& text, BodyLine& ki
     const char* next = start;
     const char* end = buffer + faq.end;
     const char* stop = run_stop(walker);
+    // Where postings are looked for, the line after an empty one may begin one: `look` stops
+    // the loop there, for a look at it, as `stop` does where the run must end. The table marks
+    // the bytes an empty line may begin with, so that other lines pay nothing for it.
+    const char* look = stop;
+    bool looking = postings && walker.posting.after_empty;  // for the line at `look`
+    if (looking) {
+        look = next;
+    }
     bool crlf = false;
     std::size_t lines = 0;
-    // Where postings are looked for, a line after an empty one that may begin one is looked at
-    // on its own, before anything else is made of it.
-    bool postings = walker.postings;
-    bool after_empty = walker.posting.after_empty;
     while (next < end) {
         unsigned char first = flags[static_cast<unsigned char>(*next)];
         const void* found = std::memchr(next, '\n', static_cast<std::size_t>(end - next));
@@ -535,30 +625,45 @@ Taken take_run_and_line(LineWalker& walker, std::string_view& text, BodyLine& ki
             break;
         }
         const char* newline = static_cast<const char*>(found);
-        if (newline >= stop) {
-            walker.posting.after_empty = after_empty;
-            return take_after_run(walker, start, next, newline, lines, crlf, text);
-        }
         bool cr = newline > next && newline[-1] == '\r';
-        std::string_view line(next, static_cast<std::size_t>(newline - cr - next));
-        if (postings && after_empty && may_begin_posting(line)) {
-            walker.posting.after_empty = after_empty;
-            return take_after_run(walker, start, next, newline, lines, crlf, text);
-        }
-        if (first != 0) {
-            Joins joins = joins_run(walker, line, first, kind);
-            if (joins != Joins::Yes) {
-                walker.classified = joins == Joins::NoClassified;
-                walker.posting.after_empty = after_empty;
+        if (newline >= look) {
+            bool stops = true;
+            if (postings && looking) {
+                looking = false;
+                look = stop;
+                auto length = static_cast<std::size_t>(newline - cr - next);
+                walker.candidate = may_begin_posting(std::string_view(next, length));
+                walker.posting.after_empty = walker.candidate;
+                stops = walker.candidate || newline >= stop;
+            }
+            if (stops) {
                 return take_after_run(walker, start, next, newline, lines, crlf, text);
             }
         }
-        after_empty = line.empty();
+        if (first != 0) {
+            // An empty line joins any run.
+            if (postings && (first & MAY_BE_EMPTY) != 0 && newline - cr == next) {
+                looking = true;
+                look = newline + 1;
+                first = 0;
+            }
+        }
+        if (first != 0) {
+            std::string_view line(next, static_cast<std::size_t>(newline - cr - next));
+            Joins joins = joins_run(walker, line, first, kind);
+            if (joins != Joins::Yes) {
+                walker.classified = joins == Joins::NoClassified;
+                return take_after_run(walker, start, next, newline, lines, crlf, text);
+            }
+        }
         crlf = crlf || cr;
         next = newline + 1;
         ++lines;
     }
-    walker.posting.after_empty = after_empty;
+    if constexpr (postings) {
+        // The line after the run follows an empty one that it has not looked at.
+        walker.posting.after_empty = looking;
+    }
     faq.begin = static_cast<std::size_t>(next - buffer);
     walker.run = std::string_view(start, static_cast<std::size_t>(next - start));
     walker.run_lines = lines;
@@ -592,7 +697,8 @@ Taken take_next(LineWalker& walker, std::string_view& text, BodyLine& kind) {
     }
     Taken taken = Taken::EndOfPosting;
     if (runs_now(walker)) {
-        taken = take_run_and_line(walker, text, kind);
+        taken = walker.postings ? take_run_and_line<true>(walker, text, kind)
+                                : take_run_and_line<false>(walker, text, kind);
     } else if (take_line(walker, text)) {
         taken = Taken::Line;
     }
@@ -634,7 +740,9 @@ void take_dropped_line(LineWalker& walker) {
     skip_bytes(*walker.faq, length);
     classify_body_line(walker.body, next, *walker.settings);
     // A blank line begins no posting.
-    takes_posting_line(walker.posting, next);
+    if (walker.postings) {
+        take_posting_line(walker.posting, next);
+    }
     walker.dropped = true;
     walker.dropped_text = next;
     ++walker.taken;
@@ -807,14 +915,13 @@ void begin_posting(LineWalker& walker, bool file_start) {
         start_message_id_lines(walker.message_ids, *walker.faq);
         std::string_view text;
         if (take_line(walker, text)) {
-            takes_posting_line(walker.posting, text);
-            // Looked at only for the posting's subject.
-            check_ahead(walker, text);
+            take_posting_line(walker.posting, text);
+            find_posting_subject(walker, text);
             carry(walker, text, false);
         }
     } else {
         walker.carried_begins = false;
-        takes_posting_line(walker.posting, walker.carried_text);
+        take_posting_line(walker.posting, walker.carried_text);
     }
     queue(walker, LineKind::PostingStart, Block::UsenetHeaders);
     enter(walker, Block::UsenetHeaders);
@@ -897,6 +1004,8 @@ void open_walker(LineWalker& walker, LineReader& faq, const Settings& settings,
     walker.judges_message_ids = options.rewrites && settings.link_mailto;
     walker.joined = settings.joined_postings && !options.raw;
     walker.postings = walker.joined || options.find_postings;
+    // Where no posting is looked for, no line is among those that begin one.
+    walker.posting.in_top = walker.postings;
     for (RunState state : {RunState::Preamble, RunState::BodySubjectDue, RunState::BodyNoSubjectDue,
                            RunState::AfterBody}) {
         const LineStarts& starts = walker.starts[index_of(state)] =
@@ -922,10 +1031,16 @@ void open_walker(LineWalker& walker, LineReader& faq, const Settings& settings,
             continue;
         }
         walker.block = walker.at;
+        // Most lines are the body's.
+        if (walker.at == Block::Body) {
+            if (next_body(walker, out)) {
+                return out;
+            }
+            continue;
+        }
         bool handed = false;
         switch (walker.at) {
             case Block::Body:
-                handed = next_body(walker, out);
                 break;
             case Block::Preamble:
                 handed = next_preamble(walker, out);

@@ -111,11 +111,12 @@ struct BufferSearch {
 };
 
 // What a line that begins with a byte may be, in one state, by bit: another kind than the run's
-// (or one that changes the state), a bullet, a line the pass watches. A line whose first byte
-// has none of them can join a run without a look at the rest of it.
+// (or one that changes the state), a bullet, a line the pass watches, an empty line. A line
+// whose first byte has none of them can join a run without a look at the rest of it.
 constexpr unsigned char MAY_BE_OTHER_KIND = 1;
 constexpr unsigned char MAY_HOLD_BULLET = 2;
 constexpr unsigned char WATCHED = 4;
+constexpr unsigned char MAY_BE_EMPTY = 8;  // where postings are looked for
 
 struct LineStarts {
     std::array<unsigned char, 256> flags{};
@@ -175,6 +176,7 @@ struct LineWalker {  // NOLINT(clang-analyzer-optin.performance.Padding)
     bool postings = false;
     bool joined = false;
     PostingContext posting;
+    bool candidate = false;          // the line the run stopped at may begin a posting
     std::size_t posting_number = 0;  // of the posting it is in, from 1
     // The posting began with a news header or a file: its USENET header block is read.
     bool news_header_start = true;

@@ -1,5 +1,7 @@
 #include "faq/postings.h"
 
+#include <array>
+
 #include "text/line_tests.h"
 
 namespace digweave {
@@ -10,6 +12,8 @@ constexpr std::string_view NEWSGROUPS = "Newsgroups:";
 constexpr std::string_view ARCHIVE_NAME = "Archive-name:";
 constexpr std::string_view SUBJECT = "Subject:";
 
+constexpr std::array<bool, 256> NAME_BYTES = letters_digits_and("-");
+
 bool is_archive_name_line(std::string_view line) {
     return has_prefix_nocase(line, ARCHIVE_NAME) && is_header_name_line(line);
 }
@@ -19,13 +23,11 @@ bool continues_block(const PostingCheck& check, std::string_view line) {
     return is_header_name_line(line) || (check.header_lines > 0 && is_folded_line(line));
 }
 
+// A header line of the candidate's block (a folded one too: neither name then matches).
 void count_header_line(PostingCheck& check, std::string_view line) {
     ++check.header_lines;
     check.newsgroups = check.newsgroups || has_prefix_nocase(line, NEWSGROUPS);
-    check.archive_name = check.archive_name || is_archive_name_line(line);
-    if (check.subject.empty() && has_prefix_nocase(line, SUBJECT)) {
-        check.subject.assign(line.substr(skip_white_space(line, SUBJECT.size())));
-    }
+    check.archive_name = check.archive_name || has_prefix_nocase(line, ARCHIVE_NAME);
 }
 
 // The candidate's block has ended (at `line`, or at the end of the FAQ when it is null).
@@ -48,8 +50,7 @@ PostingStart after_block(PostingCheck& check, const std::string_view* line) {
 
 bool is_header_name_line(std::string_view line) {
     std::size_t pos = 0;
-    while (pos < line.size() &&
-           (is_letter_or_digit(static_cast<unsigned char>(line[pos])) || line[pos] == '-')) {
+    while (pos < line.size() && NAME_BYTES[static_cast<unsigned char>(line[pos])]) {
         ++pos;
     }
     return pos > 0 && pos + 1 < line.size() && line[pos] == ':' && line[pos + 1] == ' ';
@@ -63,16 +64,12 @@ bool is_top_line(std::string_view line) {
     return line.empty() || is_header_name_line(line) || is_folded_line(line) || is_mbox_line(line);
 }
 
-bool takes_posting_line(PostingContext& context, std::string_view line) {
-    bool candidate = false;
+void take_posting_line(PostingContext& context, std::string_view line) {
     if (context.in_top) {
         context.in_top = is_top_line(line);
         context.holds_archive_name = context.holds_archive_name || is_archive_name_line(line);
-    } else {
-        candidate = context.after_empty && may_begin_posting(line);
     }
     context.after_empty = line.empty();
-    return candidate;
 }
 
 PostingStart check_posting_line(PostingCheck& check, std::string_view line) {
@@ -82,14 +79,11 @@ PostingStart check_posting_line(PostingCheck& check, std::string_view line) {
     }
     switch (check.part) {
         case Part::First:
+            // A candidate is an mbox line or a header line.
             check.part = Part::Header;
-            if (is_mbox_line(line)) {
-                return PostingStart::Undecided;
+            if (!is_mbox_line(line)) {
+                count_header_line(check, line);
             }
-            if (!is_header_name_line(line)) {
-                return PostingStart::None;
-            }
-            count_header_line(check, line);
             return PostingStart::Undecided;
         case Part::Header:
             if (continues_block(check, line)) {
@@ -114,6 +108,13 @@ PostingStart check_posting_line(PostingCheck& check, std::string_view line) {
                                                                      : PostingStart::None;
     }
     return PostingStart::None;
+}
+
+std::optional<std::string_view> header_subject(std::string_view line) {
+    if (!has_prefix_nocase(line, SUBJECT)) {
+        return std::nullopt;
+    }
+    return line.substr(skip_white_space(line, SUBJECT.size()));
 }
 
 PostingStart check_posting_end(PostingCheck& check) {

@@ -11,7 +11,7 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
+#include <optional>
 #include <string_view>
 
 namespace digweave {
@@ -43,10 +43,16 @@ inline void start_posting(PostingContext& context) {
 // or an empty one keeps it; any other line ends it.
 bool is_top_line(std::string_view line);
 
+// Whether `line` may begin the next posting, where the context stands: it follows an empty
+// line past the posting's top, and may_begin_posting holds. The lines from it on must then be
+// checked (PostingCheck).
+inline bool is_posting_candidate(const PostingContext& context, std::string_view line) {
+    return !context.in_top && context.after_empty && may_begin_posting(line);
+}
+
 // Takes a line of the current posting into the context, which it leaves as the line after it
-// finds it. True when the line may begin the next posting, so that the lines from it on must
-// be checked (PostingCheck).
-bool takes_posting_line(PostingContext& context, std::string_view line);
+// finds it.
+void take_posting_line(PostingContext& context, std::string_view line);
 
 // What the lines from a candidate on show.
 enum class PostingStart { Undecided, NewsHeader, ArchiveNameBlock, None };
@@ -60,7 +66,6 @@ struct PostingCheck {
     bool newsgroups = false;
     bool archive_name = false;  // in the candidate's block
     std::size_t lines = 0;
-    std::string subject;  // of the candidate's block's first Subject: line
 };
 
 // The most lines a check reads before it takes the candidate for none: a news header and the
@@ -72,9 +77,12 @@ inline void start_posting_check(PostingCheck& check, const PostingContext& conte
     check.holds_archive_name = context.holds_archive_name;
 }
 
-// The next line from the candidate on (the candidate itself first), its line end cut; at the
-// end of the FAQ, give `at_end` instead.
+// The next line from a candidate on (the candidate itself first, which is_posting_candidate
+// holds), its line end cut; at the end of the FAQ's file, check_posting_end instead.
 PostingStart check_posting_line(PostingCheck& check, std::string_view line);
 PostingStart check_posting_end(PostingCheck& check);
+
+// The subject a header line gives, when it is a Subject: line.
+std::optional<std::string_view> header_subject(std::string_view line);
 
 }  // namespace digweave

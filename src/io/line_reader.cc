@@ -212,13 +212,23 @@ std::uint64_t file_size(const LineReader& reader) {
 
 void open_look_ahead(LineReader& ahead, const LineReader& reader, std::size_t at,
                      std::size_t capacity) {
+    // A reader opened for the look-ahead before keeps its buffer.
+    PageBuffer buffer = std::move(ahead.buffer);
+    std::size_t room = ahead.capacity;
+    ahead = LineReader{};
+    if (buffer == nullptr || room < capacity) {
+        buffer = allocate_page_buffer(capacity);
+        room = capacity;
+    }
+    ahead.buffer = std::move(buffer);
+    ahead.capacity = room;
     std::uint64_t position = reader.offset + at;
     if (reader.fd < 0) {
-        open_memory_reader(ahead, reader.memory_whole.substr(static_cast<std::size_t>(position)),
-                           capacity);
+        ahead.memory = reader.memory_whole.substr(static_cast<std::size_t>(position));
+        ahead.memory_whole = ahead.memory;
         return;
     }
-    open_reader(ahead, reader.fd, capacity);
+    ahead.fd = reader.fd;
     ahead.positioned = true;
     ahead.offset = position;
 }

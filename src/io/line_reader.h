@@ -121,7 +121,7 @@ inline std::uint64_t read_position(const LineReader& reader) {
 std::uint64_t file_size(const LineReader& reader);
 
 // A second reader of the same file from byte `at` of the read buffer on, which reads without
-// moving the first: for a look at the lines ahead.
+// moving the first: for a look at the lines ahead. A reader opened so before keeps its buffer.
 void open_look_ahead(LineReader& ahead, const LineReader& reader, std::size_t at,
                      std::size_t capacity);
 

@@ -40,9 +40,10 @@ std::vector<std::size_t> candidates(const std::vector<std::string>& lines) {
     PostingContext context;
     std::vector<std::size_t> found;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (takes_posting_line(context, lines[i])) {
+        if (is_posting_candidate(context, lines[i])) {
             found.push_back(i + 1);
         }
+        take_posting_line(context, lines[i]);
     }
     return found;
 }
@@ -127,7 +128,6 @@ TEST(Postings, ChecksTheLinesFromACandidateOn) {
          {"Newsgroups: a", "Subject: b", "Archive-name: c"},
          false,
          P::NewsHeader},
-        {"a line that is no header line", {"Text."}, false, P::None},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(checked(c.lines, c.archive), c.expected) << c.name;
@@ -141,13 +141,10 @@ TEST(Postings, TheCheckReadsABoundedNumberOfLines) {
     EXPECT_EQ(checked(lines), PostingStart::None);
 }
 
-TEST(Postings, TheCheckKeepsTheSubject) {
-    PostingCheck check;
-    start_posting_check(check, PostingContext{});
-    for (const char* line : {"Newsgroups: a", "Subject:   The FAQ", "Subject: not this", ""}) {
-        check_posting_line(check, line);
-    }
-    EXPECT_EQ(check.subject, "The FAQ");
+TEST(Postings, TellsTheSubjectOfAHeaderLine) {
+    EXPECT_EQ(header_subject("Subject:   The FAQ"), std::optional<std::string_view>("The FAQ"));
+    EXPECT_EQ(header_subject("subject: x"), std::optional<std::string_view>("x"));
+    EXPECT_EQ(header_subject("Subjects: x"), std::nullopt);
 }
 
 }  // namespace
