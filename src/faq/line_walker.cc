@@ -889,9 +889,11 @@ bool next_header(LineWalker& walker, LineKind& out) {
         out = LineKind::Header;
         return true;
     }
+    bool lacks_block = walker.block_lines == 0;
     leave(walker);
-    // A separator is left to what follows, which may read it as its own.
-    if (is_separator(text)) {
+    // A separator is left to what follows, which may read it as its own; so is, in a posting,
+    // the first line of a block that it lacks, which would be lost.
+    if (is_separator(text) || (walker.joined && lacks_block)) {
         carry(walker, text, false);
         return false;
     }

@@ -21,8 +21,9 @@
 //
 // With JOINED_POSTINGS the FAQ is postings joined (postings.h), each read so in its turn: a
 // PostingStart comes before each, the blocks of the one before it end where the next begins,
-// and its preamble ends at its first separator too (left to the body). The FAQ's files, when
-// there are several, each begin a posting.
+// its preamble ends at its first separator too (left to the body), and a header block that it
+// lacks takes no line (its first line, no header line, is left to what follows). The FAQ's
+// files, when there are several, each begin a posting.
 //
 // Each declared block begins with BlockStart and ends with BlockEnd (`walker.block` says
 // which), even when it holds no line, so that a pass writes its wrapper lines there; the
