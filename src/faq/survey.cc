@@ -130,11 +130,11 @@ bool before_body(Follower& follower, std::string_view line) {
     if (follower.in_posting != InPosting::Preamble) {
         return false;
     }
-    bool end_line = has_prefix_exact(line, follower.end_text);
-    if (end_line || has_prefix_exact(line, SEPARATOR_PREFIX)) {
+    bool ends = has_prefix_exact(line, follower.end_text);
+    if (ends || has_prefix_exact(line, SEPARATOR_PREFIX)) {
         follower.in_posting = InPosting::Body;
     }
-    if (end_line || follower.in_posting == InPosting::Preamble) {
+    if (ends || follower.in_posting == InPosting::Preamble) {
         takes_subject_line(follower.watch, line);
         return true;
     }
