@@ -131,9 +131,10 @@ Console choose_console(const CommandLine& command) {
     return console;
 }
 
-// --suggest-config: the FAQ read once, a configuration for it on standard output, and the
-// messages on standard error. Neither stream may be the FAQ: standard output that is refuses
-// the run before the FAQ is read, standard error that is takes no message.
+// --suggest-config: the FAQ read once (a FAQ that cannot be read twice copied first, for the
+// look at the lines where a posting may begin), a configuration for it on standard output,
+// and the messages on standard error. Neither stream may be the FAQ: standard output that is
+// refuses the run before the FAQ is read, standard error that is takes no message.
 int suggest_main(const CommandLine& command) {
     bool standard_input = command.faq_name == STANDARD_INPUT_NAME;
     std::vector<struct stat> faq(1);
@@ -158,6 +159,10 @@ int suggest_main(const CommandLine& command) {
     }
     if (!stream_is_safe(STDOUT_FILENO, {faq_info}, nullptr)) {
         return fail(console, "open", STANDARD_OUTPUT_NAME);
+    }
+    // Where a posting may begin, the lines after it are read again from the file.
+    if (!make_faq_rereadable(faq_file)) {
+        return fail(console, "read", command.faq_name);
     }
     LineReader faq_text;
     open_reader(faq_text, faq_file.fd);
