@@ -11,6 +11,8 @@ const StringPair& header_block_html(const Settings& settings, Block block) {
                                          : settings.answer_header_html;
 }
 
+// The counts are changed through the reference it returns.
+// cppcheck-suppress constParameter
 HeaderBlockStats& header_block_stats(SectionStats& stats, Block block) {
     return block == Block::UsenetHeaders ? stats.usenet_headers : stats.answer_headers;
 }
