@@ -270,9 +270,9 @@ int convert_main(int argc, char** argv, Console& console) {
     // Conversion.
     LineReader config;
     open_reader(config, config_file.fd);
-    std::vector<int> faq_fds;
-    for (const FileHandle& file : faq_files) {
-        faq_fds.push_back(file.fd);
+    std::vector<int> faq_fds(faq_files.size());
+    for (std::size_t i = 0; i < faq_files.size(); ++i) {
+        faq_fds[i] = faq_files[i].fd;
     }
     LineReader faq;
     open_reader_files(faq, faq_fds);

@@ -1,5 +1,8 @@
 #include "cli/command_line.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "faq/page_frame.h"
 
 namespace digweave {
@@ -27,21 +30,18 @@ constexpr FileOption FILE_OPTIONS[] = {
 };
 
 const FileOption* file_option_of(char letter) {
-    for (const FileOption& option : FILE_OPTIONS) {
-        if (option.letter == letter) {
-            return &option;
-        }
-    }
-    return nullptr;
+    const FileOption* end = std::end(FILE_OPTIONS);
+    const FileOption* found =
+        std::find_if(std::begin(FILE_OPTIONS), end,
+                     [letter](const FileOption& o) { return o.letter == letter; });
+    return found == end ? nullptr : found;
 }
 
 const FileOption* file_option_of(std::string_view name) {
-    for (const FileOption& option : FILE_OPTIONS) {
-        if (option.name == name) {
-            return &option;
-        }
-    }
-    return nullptr;
+    const FileOption* end = std::end(FILE_OPTIONS);
+    const FileOption* found = std::find_if(std::begin(FILE_OPTIONS), end,
+                                           [name](const FileOption& o) { return o.name == name; });
+    return found == end ? nullptr : found;
 }
 
 void set_file(CommandLine& command, const FileOption& option, std::string_view file) {
@@ -141,11 +141,7 @@ CommandLine parse_command_line(const std::vector<std::string_view>& arguments) {
         set_file(command, *file_option_of('c'), arguments[next + 1]);
     }
     // Standard input can be read once only.
-    std::size_t standard_inputs = 0;
-    for (const std::string& name : command.faq_names) {
-        standard_inputs += name == STANDARD_INPUT_NAME ? 1 : 0;
-    }
-    if (standard_inputs > 1) {
+    if (std::count(command.faq_names.begin(), command.faq_names.end(), STANDARD_INPUT_NAME) > 1) {
         return stop_at(command, CommandAction::StandardInputTwice, STANDARD_INPUT_NAME);
     }
     command.action = suggest ? CommandAction::SuggestConfig : CommandAction::Convert;
