@@ -74,7 +74,7 @@ std::string line_of(const std::vector<std::string>& faq_names, std::size_t file,
 
 // Where a posting begins, and the Subject: of its news header.
 std::string posting_words(const std::vector<std::string>& faq_names, const PostingSeen& posting) {
-    // Only a file without a line has no first line.
+    // An empty file has no line for its posting to begin at.
     if (posting.line == 0) {
         return faq_names[posting.file] + ", an empty file";
     }
