@@ -191,8 +191,7 @@ bool rewind_reader(LineReader& reader) {
 }
 
 bool next_file(LineReader& reader) {
-    std::size_t files = std::max(reader.file_fds.size(), reader.file_texts.size());
-    if (reader.failed || reader.file + 1 >= files) {
+    if (reader.failed || reader.file + 1 >= file_count(reader)) {
         return false;
     }
     scan_handed_out(reader);

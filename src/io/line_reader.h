@@ -3,6 +3,7 @@
 // without copying them.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -107,6 +108,11 @@ void end_byte_scan(LineReader& reader);
 // Returns to the first byte (of the first file) and clears the end-of-file indicator; false
 // when the input cannot be repositioned (a pipe), which is reported as a read error.
 bool rewind_reader(LineReader& reader);
+
+// How many files the reader reads: one, or those of open_reader_files.
+inline std::size_t file_count(const LineReader& reader) {
+    return std::max<std::size_t>({1, reader.file_fds.size(), reader.file_texts.size()});
+}
 
 // At the end of a file, goes on to the start of the next one, keeping the buffer; false when
 // the file was the last (or cannot be read from its start, which is a read error).
