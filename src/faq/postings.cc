@@ -60,15 +60,21 @@ bool is_mbox_line(std::string_view line) {
     return line.size() > 5 && has_prefix_exact(line, "From ") && line[5] != ' ';
 }
 
-bool is_top_line(std::string_view line) {
-    return line.empty() || is_header_name_line(line) || is_folded_line(line) || is_mbox_line(line);
+bool continues_top(const PostingContext& context, std::string_view line) {
+    if (line.empty() || is_header_name_line(line)) {
+        return true;
+    }
+    return is_folded_line(line) ? context.after_top_header
+                                : context.first_line && is_mbox_line(line);
 }
 
 void take_posting_line(PostingContext& context, std::string_view line) {
     if (context.in_top) {
-        context.in_top = is_top_line(line);
+        context.in_top = continues_top(context, line);
         context.holds_archive_name = context.holds_archive_name || is_archive_name_line(line);
+        context.after_top_header = context.in_top && !line.empty();
     }
+    context.first_line = false;
     context.after_empty = line.empty();
 }
 

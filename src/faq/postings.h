@@ -29,8 +29,10 @@ inline bool may_begin_posting(std::string_view line) {
 
 // Where a posting stands, line by line: what decides whether a line may begin the next one.
 struct PostingContext {
-    bool after_empty = false;  // the line before was empty
-    bool in_top = true;        // among the header blocks and empty lines it began with
+    bool first_line = true;         // no line of the posting taken yet
+    bool after_empty = false;       // the line before was empty
+    bool in_top = true;             // among the header blocks and empty lines it began with
+    bool after_top_header = false;  // the line before was a line of one of those blocks
     bool holds_archive_name = false;
 };
 
@@ -39,9 +41,10 @@ inline void start_posting(PostingContext& context) {
     context = PostingContext{};
 }
 
-// True when the lines that begin a posting's top are still coming: a line of a header block
-// or an empty one keeps it; any other line ends it.
-bool is_top_line(std::string_view line);
+// Whether `line` continues the top of its posting, where the context stands before it: an
+// empty line, a header line, a folded line after a line of a header block, or the mbox line
+// that begins the posting.
+bool continues_top(const PostingContext& context, std::string_view line);
 
 // Whether `line` may begin the next posting, where the context stands: it follows an empty
 // line past the posting's top, and may_begin_posting holds. The lines from it on must then be

@@ -82,6 +82,7 @@ struct Follower {
     bool preamble = false;
     std::string end_text;
     InPosting in_posting = InPosting::Body;
+    PostingContext top;  // of a posting after the first, where it stands among its top lines
     BodyState body;
     SubjectWatch watch;       // the collector of the lines after hyphens, as a table's
     std::string end_of;       // the line before, when it began "End Of "
@@ -109,6 +110,7 @@ void begin_posting(Follower& follower, bool header_blocks) {
         return;
     }
     follower.body = BodyState{};
+    start_posting(follower.top);
     follower.end_of.clear();
     follower.in_trailer = false;
     follower.in_posting = header_blocks       ? InPosting::HeaderBlocks
@@ -122,7 +124,8 @@ void begin_posting(Follower& follower, bool header_blocks) {
 // preamble's lines as at the body's.
 bool before_body(Follower& follower, std::string_view line) {
     if (follower.in_posting == InPosting::HeaderBlocks) {
-        if (is_top_line(line)) {
+        take_posting_line(follower.top, line);
+        if (follower.top.in_top) {
             return true;
         }
         follower.in_posting = follower.preamble ? InPosting::Preamble : InPosting::Body;

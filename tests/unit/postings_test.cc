@@ -55,6 +55,14 @@ TEST(Postings, CandidatesFollowAnEmptyLinePastTheTop) {
               (std::vector<std::size_t>{8}));
     EXPECT_EQ(candidates({"Text.", "", "From x Mon", " ", "From: y"}),
               (std::vector<std::size_t>{3}));  // a blank line is not an empty one
+    // An indented line after an empty one is text, not a folded header line; nor is an mbox
+    // line that does not begin the posting.
+    EXPECT_EQ(candidates({"Newsgroups: a", "", "    Contents:", "", "Newsgroups: b"}),
+              (std::vector<std::size_t>{5}));
+    EXPECT_EQ(candidates({"Newsgroups: a", "", "From the keeper: hello", "", "Subject: c"}),
+              (std::vector<std::size_t>{5}));
+    EXPECT_EQ(candidates({"Newsgroups: a", "\tb", "", "Text", "", "Subject: c"}),
+              (std::vector<std::size_t>{6}));
 }
 
 // What the lines from a candidate on show; `archive` says whether the current posting holds an
