@@ -627,16 +627,15 @@ Taken take_run_and_line(LineWalker& walker, std::string_view& text, BodyLine& ki
         const char* newline = static_cast<const char*>(found);
         bool cr = newline > next && newline[-1] == '\r';
         if (newline >= look) {
-            bool stops = true;
-            if (postings && looking) {
-                looking = false;
-                look = stop;
-                auto length = static_cast<std::size_t>(newline - cr - next);
-                walker.candidate = may_begin_posting(std::string_view(next, length));
-                walker.posting.after_empty = walker.candidate;
-                stops = walker.candidate || newline >= stop;
+            if (!postings || !looking) {
+                return take_after_run(walker, start, next, newline, lines, crlf, text);
             }
-            if (stops) {
+            looking = false;
+            look = stop;
+            auto length = static_cast<std::size_t>(newline - cr - next);
+            walker.candidate = may_begin_posting(std::string_view(next, length));
+            walker.posting.after_empty = walker.candidate;
+            if (walker.candidate || newline >= stop) {
                 return take_after_run(walker, start, next, newline, lines, crlf, text);
             }
         }
