@@ -248,6 +248,12 @@ std::string config_warnings(std::string_view config_name, const ConfigNotes& not
                 " takes its value from the line below it, as that line stands; the rest of this "
                 "line is ignored\n";
     }
+    for (const UnknownValue& note : notes.unknown_heading_forms) {
+        text += "warning: " + std::string(config_name) + ", line " +
+                std::to_string(note.line_number) + ": " + quoted(note.line) +
+                ": HEADINGS takes numbered, after-separator or subject-lines; the body's "
+                "headings stay its Subject: lines\n";
+    }
     return text;
 }
 

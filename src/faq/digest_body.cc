@@ -11,15 +11,16 @@ namespace {
 // The entry of the body's next subject heading: with TOC_FROM_HEADINGS the slot that the
 // heading gave, its whole subject; otherwise the match that the pre-pass found, or, past the
 // headings that pass kept, the match looked up now.
-std::optional<TocMatch> heading_match(std::string_view line, const Subjects& subjects,
-                                      Headings& headings) {
+std::optional<TocMatch> heading_match(std::string_view line, const Settings& settings,
+                                      const Subjects& subjects, Headings& headings) {
     std::size_t heading = headings.count++;
     if (subjects.from_headings) {
-        std::string_view subject = subject_text(line);
+        std::string_view subject = heading_subject(line, settings);
         if (subject.empty()) {
             return std::nullopt;
         }
-        return TocMatch{headings.next_slot++, line.size() - subject.size(), subject.size()};
+        return TocMatch{headings.next_slot++,
+                        static_cast<std::size_t>(subject.data() - line.data()), subject.size()};
     }
     if (heading < subjects.heading_matches.size()) {
         return subjects.heading_matches[heading];
@@ -50,12 +51,15 @@ void write_subject_heading(Writer& out, std::string_view line, const LineTraits&
                            const Settings& settings, const Subjects& subjects, Headings& headings,
                            SectionStats& stats) {
     ++stats.subject_lines;
-    std::optional<TocMatch> match = heading_match(line, subjects, headings);
+    std::optional<TocMatch> match = heading_match(line, settings, subjects, headings);
     if (settings.digest_subject_html.first) {
         write_markup(out, *settings.digest_subject_html.first);
     }
-    std::string_view heading =
-        match ? line.substr(match->offset, match->length) : line.substr(SUBJECT_LINE_PREFIX.size());
+    std::string_view heading = match ? line.substr(match->offset, match->length)
+                               : settings.headings == HeadingForm::Digest ||
+                                       settings.headings == HeadingForm::SubjectLines
+                                   ? line.substr(SUBJECT_LINE_PREFIX.size())
+                                   : heading_subject(line, settings);
     if (match && settings.link_toc) {
         write_markup(out, "<A NAME=\"");
         write_anchor_name(out, match->slot);
