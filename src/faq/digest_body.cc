@@ -55,11 +55,33 @@ void write_subject_heading(Writer& out, std::string_view line, const LineTraits&
     if (settings.digest_subject_html.first) {
         write_markup(out, *settings.digest_subject_html.first);
     }
-    std::string_view heading = match ? line.substr(match->offset, match->length)
-                               : settings.headings == HeadingForm::Digest ||
-                                       settings.headings == HeadingForm::SubjectLines
-                                   ? line.substr(SUBJECT_LINE_PREFIX.size())
-                                   : heading_subject(line, settings);
+    bool digest_subject =
+        settings.headings == HeadingForm::Digest || settings.headings == HeadingForm::SubjectLines;
+    std::string_view heading =
+        digest_subject ? line.substr(SUBJECT_LINE_PREFIX.size()) : heading_subject(line, settings);
+    // The anchor wraps the part that the table names; a digest's heading is that part alone,
+    // other headings keep the words around it (a section number, a flag).
+    std::string_view before;
+    std::string_view after;
+    if (match) {
+        std::string_view named = line.substr(match->offset, match->length);
+        std::size_t begin = static_cast<std::size_t>(named.data() - heading.data());
+        if (settings.headings == HeadingForm::Digest) {
+            heading = named;
+        } else if (named.data() >= heading.data() && begin + named.size() <= heading.size()) {
+            before = heading.substr(0, begin);
+            after = heading.substr(begin + named.size());
+            heading = named;
+        }
+    }
+    auto write_heading_text = [&](std::string_view text) {
+        if (traits.no_markup) {
+            write_markup(out, text);
+        } else {
+            write_text(out, text);
+        }
+    };
+    write_heading_text(before);
     if (match && settings.link_toc) {
         write_markup(out, "<A NAME=\"");
         write_anchor_name(out, match->slot);
@@ -67,14 +89,11 @@ void write_subject_heading(Writer& out, std::string_view line, const LineTraits&
     } else {
         ++stats.subjects_without_anchor;
     }
-    if (traits.no_markup) {
-        write_markup(out, heading);
-    } else {
-        write_text(out, heading);
-    }
+    write_heading_text(heading);
     if (match && settings.link_toc) {
         write_markup(out, "</A>");
     }
+    write_heading_text(after);
     if (settings.digest_subject_html.second) {
         write_markup(out, *settings.digest_subject_html.second);
     }
