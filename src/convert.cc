@@ -16,6 +16,10 @@ RunOutcome run_conversion(LineReader& config, LineReader& faq, Writer& out, cons
     if (config.failed) {
         return RunOutcome::ConfigReadFailed;
     }
+    // Each file of the FAQ begins a posting of its own.
+    if (file_count(faq) > 1) {
+        settings.joined_postings = true;
+    }
 
     // Before the page exists: every subject, so that the preamble can link to them.
     Subjects subjects;
@@ -48,13 +52,12 @@ RunOutcome run_conversion(LineReader& config, LineReader& faq, Writer& out, cons
     return RunOutcome::Done;
 }
 
-RunOutcome convert_in_memory(std::string_view config_text, std::string_view faq_text,
-                             const PageNames& names, std::string& page, SectionStats& stats,
-                             Settings& settings, std::size_t read_bytes) {
+namespace {
+
+RunOutcome convert_reader(std::string_view config_text, LineReader& faq, const PageNames& names,
+                          std::string& page, SectionStats& stats, Settings& settings) {
     LineReader config;
     open_memory_reader(config, config_text);
-    LineReader faq;
-    open_memory_reader(faq, faq_text, read_bytes);
     Writer out;
     open_string_writer(out, page);
     RunNotes notes;
@@ -62,6 +65,25 @@ RunOutcome convert_in_memory(std::string_view config_text, std::string_view faq_
     RunOutcome outcome = run_conversion(config, faq, out, names, notes, settings);
     stats = notes.stats;
     return outcome;
+}
+
+}  // namespace
+
+RunOutcome convert_in_memory(std::string_view config_text, std::string_view faq_text,
+                             const PageNames& names, std::string& page, SectionStats& stats,
+                             Settings& settings, std::size_t read_bytes) {
+    LineReader faq;
+    open_memory_reader(faq, faq_text, read_bytes);
+    return convert_reader(config_text, faq, names, page, stats, settings);
+}
+
+RunOutcome convert_files_in_memory(std::string_view config_text,
+                                   const std::vector<std::string_view>& faq_texts,
+                                   const PageNames& names, std::string& page, SectionStats& stats,
+                                   Settings& settings, std::size_t read_bytes) {
+    LineReader faq;
+    open_memory_reader_files(faq, faq_texts, read_bytes);
+    return convert_reader(config_text, faq, names, page, stats, settings);
 }
 
 }  // namespace digweave

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/config_reader.h"
 #include "config/settings.h"
@@ -24,8 +25,10 @@ struct RunNotes {
 };
 
 // Reads the configuration into `settings`, makes every pass over the FAQ and writes the
-// whole page to `out`, flushed. Prints nothing: the outcome says which file, if any,
-// failed, and `notes` what the passes saw of the configuration and the FAQ.
+// whole page to `out`, flushed. A FAQ of several files (open_reader_files) is postings
+// joined, whatever the configuration says. Prints nothing: the outcome says which file, if
+// any, failed (for the FAQ, faq.file says which of its files), and `notes` what the passes
+// saw of the configuration and the FAQ.
 RunOutcome run_conversion(LineReader& config, LineReader& faq, Writer& out, const PageNames& names,
                           RunNotes& notes, Settings& settings);
 
@@ -34,5 +37,10 @@ RunOutcome run_conversion(LineReader& config, LineReader& faq, Writer& out, cons
 RunOutcome convert_in_memory(std::string_view config_text, std::string_view faq_text,
                              const PageNames& names, std::string& page, SectionStats& stats,
                              Settings& settings, std::size_t read_bytes = READ_CHUNK);
+// The same for a FAQ of several files, read in turn.
+RunOutcome convert_files_in_memory(std::string_view config_text,
+                                   const std::vector<std::string_view>& faq_texts,
+                                   const PageNames& names, std::string& page, SectionStats& stats,
+                                   Settings& settings, std::size_t read_bytes = READ_CHUNK);
 
 }  // namespace digweave

@@ -97,6 +97,25 @@ bool stream_is_safe(int fd, const std::vector<struct stat>& inputs, const struct
     return true;
 }
 
+// Whether `info` is one of the FAQ's files, and whether the output would go into one.
+bool is_one_of(const struct stat& info, const std::vector<struct stat>& faq) {
+    for (const struct stat& file : faq) {
+        if (same_file(info, file)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool output_is_one_of(const struct stat& output, const std::vector<struct stat>& faq) {
+    for (const struct stat& file : faq) {
+        if (output_is_input(output, file)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // What `name` designates, for the FAQ standard input; false when it designates nothing.
 bool designated(std::string_view name, bool standard_input, struct stat& info) {
     return standard_input ? ::fstat(STDIN_FILENO, &info) == 0
@@ -113,8 +132,10 @@ Console choose_console(const CommandLine& command) {
     bool output_known = false;
     if (command.action == CommandAction::Convert) {
         struct stat info {};
-        if (designated(command.faq_name, command.faq_name == STANDARD_INPUT_NAME, info)) {
-            inputs.push_back(info);
+        for (const std::string& faq : command.faq_names) {
+            if (designated(faq, faq == STANDARD_INPUT_NAME, info)) {
+                inputs.push_back(info);
+            }
         }
         if (designated(config_name_of(command), false, info)) {
             inputs.push_back(info);
@@ -131,9 +152,10 @@ Console choose_console(const CommandLine& command) {
     return console;
 }
 
-// --suggest-config: the FAQ read once, a configuration for it on standard output, and the
-// messages on standard error. Neither stream may be the FAQ: standard output that is refuses
-// the run before the FAQ is read, standard error that is takes no message.
+// --suggest-config: the FAQ read once (a FAQ that cannot be read twice copied first, for the
+// look at the lines where a posting may begin), a configuration for it on standard output,
+// and the messages on standard error. Neither stream may be the FAQ: standard output that is
+// refuses the run before the FAQ is read, standard error that is takes no message.
 int suggest_main(const CommandLine& command) {
     bool standard_input = command.faq_name == STANDARD_INPUT_NAME;
     std::vector<struct stat> faq(1);
@@ -158,6 +180,10 @@ int suggest_main(const CommandLine& command) {
     }
     if (!stream_is_safe(STDOUT_FILENO, {faq_info}, nullptr)) {
         return fail(console, "open", STANDARD_OUTPUT_NAME);
+    }
+    // Where a posting may begin, the lines after it are read again from the file.
+    if (!make_faq_rereadable(faq_file)) {
+        return fail(console, "read", command.faq_name);
     }
     LineReader faq_text;
     open_reader(faq_text, faq_file.fd);
@@ -184,6 +210,9 @@ int convert_main(int argc, char** argv, Console& console) {
         case CommandAction::MissingArgument:
             return refuse_command_line(console,
                                        "Error: Option " + command.problem + " needs a file name\n");
+        case CommandAction::StandardInputTwice:
+            return refuse_command_line(console, "Error: Only one FAQ can be \"" + command.problem +
+                                                    "\" (standard input)\n");
         case CommandAction::Usage:
             print(console.messages, usage_text());
             return EXIT_USAGE;
@@ -196,28 +225,34 @@ int convert_main(int argc, char** argv, Console& console) {
         print(stdout, banner_text());
     }
 
-    // FAQ: read only, never changed; "-" is standard input.
-    FileHandle faq_file;
-    struct stat faq_info {};
-    if (!open_faq_input(command.faq_name, command.faq_name == STANDARD_INPUT_NAME, faq_file,
-                        faq_info)) {
-        return fail(console, "open", command.faq_name);
+    // FAQ: read only, never changed; "-" is standard input. Its files are all opened first.
+    const std::vector<std::string>& faq_names = command.faq_names;
+    std::vector<FileHandle> faq_files(faq_names.size());
+    std::vector<struct stat> faq_infos(faq_names.size());
+    for (std::size_t i = 0; i < faq_names.size(); ++i) {
+        if (!open_faq_input(faq_names[i], faq_names[i] == STANDARD_INPUT_NAME, faq_files[i],
+                            faq_infos[i])) {
+            return fail(console, "open", faq_names[i]);
+        }
     }
 
     // Output: the name given with -o or derived from the FAQ's, its links followed; never the
     // FAQ itself, nor the pipe it comes through, which is why it is found before the FAQ is read.
-    PageNames names{command.faq_name, output_name_of(command)};
+    PageNames names{command.faq_name, output_name_of(command),
+                    std::vector<std::string>(faq_names.begin() + 1, faq_names.end())};
     OutputFile output;
     bool page_to_stdout = page_to_standard_output(command);
     bool found = page_to_stdout ? open_standard_output(output, names.output_name)
                                 : find_output(output, names.output_name);
-    if (!found || (output.target_exists && output_is_input(output.target, faq_info))) {
+    if (!found || (output.target_exists && output_is_one_of(output.target, faq_infos))) {
         return fail(console, "open", names.output_name);
     }
 
     // A FAQ that cannot be read twice is copied first.
-    if (!make_faq_rereadable(faq_file)) {
-        return fail(console, "read", command.faq_name);
+    for (std::size_t i = 0; i < faq_names.size(); ++i) {
+        if (!make_faq_rereadable(faq_files[i])) {
+            return fail(console, "read", faq_names[i]);
+        }
     }
 
     // A file is created unnamed beside the file the page replaces.
@@ -232,7 +267,7 @@ int convert_main(int argc, char** argv, Console& console) {
     std::string config_name = config_name_of(command);
     FileHandle config_file;
     struct stat config_info {};
-    if (!open_input(config_name, config_file, config_info) || same_file(config_info, faq_info) ||
+    if (!open_input(config_name, config_file, config_info) || is_one_of(config_info, faq_infos) ||
         (output.target_exists && output_is_input(output.target, config_info))) {
         return fail(console, "open", config_name);
     }
@@ -240,8 +275,12 @@ int convert_main(int argc, char** argv, Console& console) {
     // Conversion.
     LineReader config;
     open_reader(config, config_file.fd);
+    std::vector<int> faq_fds(faq_files.size());
+    for (std::size_t i = 0; i < faq_files.size(); ++i) {
+        faq_fds[i] = faq_files[i].fd;
+    }
     LineReader faq;
-    open_reader(faq, faq_file.fd);
+    open_reader_files(faq, faq_fds);
     Writer out;
     open_writer(out, output.file.fd);
     RunNotes notes;
@@ -255,7 +294,7 @@ int convert_main(int argc, char** argv, Console& console) {
         case RunOutcome::ConfigReadFailed:
             return fail(console, "read", config_name);
         case RunOutcome::FaqReadFailed:
-            return fail(console, "read", command.faq_name);
+            return fail(console, "read", faq_names[faq.file]);
         case RunOutcome::WriteFailed:
             return fail(console, "write", names.output_name);
         case RunOutcome::Done:
@@ -269,7 +308,7 @@ int convert_main(int argc, char** argv, Console& console) {
 
     // What the passes found, for whoever tunes the configuration.
     if (command.verbose) {
-        print(console.report, verbose_report(command.faq_name, notes.stats, settings));
+        print(console.report, verbose_report(faq_names, notes.stats, settings));
     }
     return EXIT_DONE;
 }

@@ -1,5 +1,8 @@
 #include "cli/command_line.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "faq/page_frame.h"
 
 namespace digweave {
@@ -12,9 +15,38 @@ CommandLine& stop_at(CommandLine& command, CommandAction action, std::string_vie
     return command;
 }
 
-void set_output(CommandLine& command, std::string_view name) {
-    command.output_name = std::string(name);
-    command.output_given = true;
+// The options that take a file name, -o and -c: by letter and by long name, and the fields
+// they fill.
+struct FileOption {
+    char letter;
+    std::string_view name;
+    std::string CommandLine::*file;
+    bool CommandLine::*given;
+};
+
+constexpr FileOption FILE_OPTIONS[] = {
+    {'o', "output", &CommandLine::output_name, &CommandLine::output_given},
+    {'c', "config", &CommandLine::config_name, &CommandLine::config_given},
+};
+
+const FileOption* file_option_of(char letter) {
+    const FileOption* end = std::end(FILE_OPTIONS);
+    const FileOption* found =
+        std::find_if(std::begin(FILE_OPTIONS), end,
+                     [letter](const FileOption& o) { return o.letter == letter; });
+    return found == end ? nullptr : found;
+}
+
+const FileOption* file_option_of(std::string_view name) {
+    const FileOption* end = std::end(FILE_OPTIONS);
+    const FileOption* found = std::find_if(std::begin(FILE_OPTIONS), end,
+                                           [name](const FileOption& o) { return o.name == name; });
+    return found == end ? nullptr : found;
+}
+
+void set_file(CommandLine& command, const FileOption& option, std::string_view file) {
+    command.*option.file = std::string(file);
+    command.*option.given = true;
 }
 
 }  // namespace
@@ -22,6 +54,7 @@ void set_output(CommandLine& command, std::string_view name) {
 CommandLine parse_command_line(const std::vector<std::string_view>& arguments) {
     CommandLine command;
     bool suggest = false;
+    bool faqs_only = false;  // -c names the configuration: every operand is a FAQ
     std::size_t next = 0;
     while (next < arguments.size()) {
         std::string_view argument = arguments[next];
@@ -36,7 +69,7 @@ CommandLine parse_command_line(const std::vector<std::string_view>& arguments) {
         if (argument[1] == '-') {
             std::string_view name = argument.substr(2);
             std::size_t equals = name.find('=');
-            if (name.substr(0, equals) == "output") {
+            if (const FileOption* option = file_option_of(name.substr(0, equals))) {
                 std::string_view file;
                 if (equals != std::string_view::npos) {
                     file = name.substr(equals + 1);
@@ -44,9 +77,11 @@ CommandLine parse_command_line(const std::vector<std::string_view>& arguments) {
                     file = arguments[next++];
                 }
                 if (file.empty()) {
-                    return stop_at(command, CommandAction::MissingArgument, "--output");
+                    return stop_at(command, CommandAction::MissingArgument,
+                                   argument.substr(0, 2 + option->name.size()));
                 }
-                set_output(command, file);
+                set_file(command, *option, file);
+                faqs_only = faqs_only || option->letter == 'c';
             } else if (name == "help") {
                 return stop_at(command, CommandAction::Help, {});
             } else if (name == "version") {
@@ -62,18 +97,20 @@ CommandLine parse_command_line(const std::vector<std::string_view>& arguments) {
             }
             continue;
         }
-        // A group of short options; -o ends it, taking the rest of the group as its name.
+        // A group of short options; -o or -c ends it, taking the rest of the group as its name.
         for (std::size_t pos = 1; pos < argument.size(); ++pos) {
             char letter = argument[pos];
-            if (letter == 'o') {
+            if (const FileOption* option = file_option_of(letter)) {
                 std::string_view file = argument.substr(pos + 1);
                 if (file.empty() && next < arguments.size()) {
                     file = arguments[next++];
                 }
                 if (file.empty()) {
-                    return stop_at(command, CommandAction::MissingArgument, "-o");
+                    return stop_at(command, CommandAction::MissingArgument,
+                                   std::string{'-', letter});
                 }
-                set_output(command, file);
+                set_file(command, *option, file);
+                faqs_only = faqs_only || letter == 'c';
                 break;
             }
             if (letter == 'h') {
@@ -89,17 +126,25 @@ CommandLine parse_command_line(const std::vector<std::string_view>& arguments) {
         }
     }
 
+    // --suggest-config reads one FAQ and reads no configuration: it writes one.
     std::size_t positional = arguments.size() - next;
-    if (positional < 1 || positional > (suggest ? 1 : 2)) {
+    std::size_t most = suggest ? 1 : (faqs_only ? positional : 2);
+    if (positional < 1 || positional > most || (suggest && faqs_only)) {
         command.action = CommandAction::Usage;
         return command;
     }
-    command.action = suggest ? CommandAction::SuggestConfig : CommandAction::Convert;
-    command.faq_name = std::string(arguments[next]);
-    if (positional == 2) {
-        command.config_name = std::string(arguments[next + 1]);
-        command.config_given = true;
+    std::size_t faqs = faqs_only ? positional : 1;
+    command.faq_names.assign(arguments.begin() + static_cast<std::ptrdiff_t>(next),
+                             arguments.begin() + static_cast<std::ptrdiff_t>(next + faqs));
+    command.faq_name = command.faq_names.front();
+    if (positional > faqs) {
+        set_file(command, *file_option_of('c'), arguments[next + 1]);
     }
+    // Standard input can be read once only.
+    if (std::count(command.faq_names.begin(), command.faq_names.end(), STANDARD_INPUT_NAME) > 1) {
+        return stop_at(command, CommandAction::StandardInputTwice, STANDARD_INPUT_NAME);
+    }
+    command.action = suggest ? CommandAction::SuggestConfig : CommandAction::Convert;
     return command;
 }
 
@@ -124,6 +169,11 @@ std::string help_text() {
     std::string text = usage_text();
     text +=
         "Options, before <faqname> (\"--\" ends them):\n"
+        "  -c CFG, --config CFG, --config=CFG\n"
+        "                  read the configuration CFG; every name after the options\n"
+        "                  is then a FAQ file (\"-\" once at most), and the files are\n"
+        "                  read in turn as the postings of one page, which is named\n"
+        "                  after the first: digweave -c faq.cfg part1 part2 part3\n"
         "  -o FILE, --output FILE, --output=FILE\n"
         "                  write the page to FILE instead; \"-o -\" writes it to\n"
         "                  standard output and every message to standard error\n"
@@ -134,7 +184,7 @@ std::string help_text() {
         "                  on what was seen in it, and write no page\n"
         "  -h, --help      print this text and exit\n"
         "  --version       print the version and exit\n"
-        "Without <cfgname>, digweave.cfg in the current directory is read.\n"
+        "Without <cfgname> or -c, digweave.cfg in the current directory is read.\n"
         "Exit status: 0 done, 1 error, 2 wrong command line. See digweave(1).\n";
     return text;
 }

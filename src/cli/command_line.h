@@ -14,17 +14,20 @@ constexpr std::string_view STANDARD_OUTPUT_NAME = "-";
 
 enum class CommandAction {
     Convert,
-    SuggestConfig,   // --suggest-config: `faq_name` holds the FAQ
-    Usage,           // wrong count of positional arguments
-    Help,            // -h, --help
-    Version,         // --version
-    UnknownOption,   // `problem` holds the option as typed
-    MissingArgument  // `problem` holds the option that wants a file name
+    SuggestConfig,      // --suggest-config: `faq_name` holds the FAQ
+    Usage,              // wrong count of positional arguments
+    Help,               // -h, --help
+    Version,            // --version
+    UnknownOption,      // `problem` holds the option as typed
+    MissingArgument,    // `problem` holds the option that wants a file name
+    StandardInputTwice  // with -c, "-" named as a FAQ more than once
 };
 
 struct CommandLine {
     CommandAction action = CommandAction::Usage;
-    std::string faq_name;
+    std::string faq_name;  // the first FAQ, which names the page
+    // Every FAQ in order, faq_name first: with -c, each operand is one.
+    std::vector<std::string> faq_names;
     std::string config_name;  // empty when the default is used
     bool config_given = false;
     std::string output_name;  // from -o; empty when the name is derived from the FAQ's
@@ -35,8 +38,10 @@ struct CommandLine {
 };
 
 // Options come first; "--" ends them, and a lone "-" is a positional argument. Short flags
-// may be grouped ("-qv"), and -o may carry its file name ("-ofile"). The first help,
-// version or faulty option decides the action; what was parsed before it is kept.
+// may be grouped ("-qv"), and -o and -c may carry their file name ("-ofile"). Without -c the
+// positional arguments are the FAQ and the configuration; with it, each is a FAQ file, read
+// in turn as a posting of the one page. The first help, version or faulty option decides
+// the action; what was parsed before it is kept.
 CommandLine parse_command_line(const std::vector<std::string_view>& arguments);
 
 // The FAQ name that stands for standard input.

@@ -67,16 +67,89 @@ void warn_swallowed_line(Report& report, std::string_view name, const HeaderBloc
     }
 }
 
+// A line of the FAQ: FILE:LINE.
+std::string line_of(const std::vector<std::string>& faq_names, std::size_t file, std::size_t line) {
+    return faq_names[file] + ":" + std::to_string(line);
+}
+
+// Where a posting begins, and the Subject: of its news header.
+std::string posting_words(const std::vector<std::string>& faq_names, const PostingSeen& posting) {
+    // An empty file has no line for its posting to begin at.
+    if (posting.line == 0) {
+        return faq_names[posting.file] + ", an empty file";
+    }
+    std::string where = line_of(faq_names, posting.file, posting.line);
+    return posting.subject.empty() ? where + ", without Subject:"
+                                   : where + " " + quoted(posting.subject);
+}
+
+void add_end_of_digest(Report& report, const SectionStats& stats, const Settings& settings) {
+    if (!settings.joined_postings) {
+        add(report,
+            std::string("end of digest: ") +
+                (stats.end_of_digest_found ? "found" : "not found, the body ran to the end"));
+        return;
+    }
+    if (stats.ends_of_digest == 0) {
+        add(report, "end of digest: not found, each body ran to the end of its posting");
+        return;
+    }
+    std::string line = "end of digest: found in " + std::to_string(stats.ends_of_digest) + " of " +
+                       count_of(stats.postings.size(), "posting", "postings");
+    if (stats.trailer_lines > 0) {
+        line += ", " + count_of(stats.trailer_lines, "trailer line", "trailer lines") +
+                " after the \"End Of\" " + (stats.ends_of_digest == 1 ? "line" : "lines");
+    }
+    add(report, line);
+}
+
+void add_postings(Report& report, const std::vector<std::string>& faq_names,
+                  const SectionStats& stats) {
+    add(report, "postings: " + std::to_string(stats.postings.size()));
+    for (std::size_t i = 0; i < stats.postings.size(); ++i) {
+        add(report, "posting " + std::to_string(i + 1) + ": " +
+                        posting_words(faq_names, stats.postings[i]));
+    }
+}
+
+// Without JOINED_POSTINGS: the signs of a FAQ that is postings joined, read as one.
+void warn_joined_postings(Report& report, const std::vector<std::string>& faq_names,
+                          const SectionStats& stats) {
+    constexpr std::uint64_t QUARTERS = 4;
+    if (stats.end_of_digest_found && stats.bytes_after_digest * QUARTERS > stats.faq_bytes) {
+        add(report, "warning: the digest ended at its \"End Of\" line " +
+                        line_of(faq_names, 0, stats.end_of_digest_line) + ", with " +
+                        std::to_string(stats.bytes_after_digest) + " of the FAQ's " +
+                        count_of(stats.faq_bytes, "byte", "bytes") +
+                        " after it, which the page leaves out; if they are further postings, "
+                        "JOINED_POSTINGS reads each part");
+    }
+    std::size_t headers = stats.postings.size();
+    if (headers > 0) {
+        std::string first = posting_words(faq_names, stats.postings.front());
+        add(report,
+            "warning: " +
+                (headers == 1 ? "a news header stands in the body at " + first +
+                                    ", and the page shows it as text; if it begins a "
+                                    "posting, "
+                              : std::to_string(headers) +
+                                    " news headers stand in the body, the first at " + first +
+                                    ", and the page shows them as text; if each begins "
+                                    "a posting, ") +
+                "JOINED_POSTINGS reads each part");
+    }
+}
+
 }  // namespace
 
 std::string count_of(std::size_t count, std::string_view one, std::string_view many) {
     return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
-std::string verbose_report(std::string_view faq_name, const SectionStats& stats,
+std::string verbose_report(const std::vector<std::string>& faq_names, const SectionStats& stats,
                            const Settings& settings) {
     Report report;
-    report.prefix = std::string(faq_name) + ": ";
+    report.prefix = faq_names.front() + ": ";
     bool toc_collected = settings.link_toc && settings.preamble == SectionMode::Include;
 
     add_header_block(report, "USENET header block", settings.usenet_headers, stats.usenet_headers);
@@ -104,8 +177,10 @@ std::string verbose_report(std::string_view faq_name, const SectionStats& stats,
     } else {
         add(report, "subject lines and separators: not looked for (that takes USE_DIGEST)");
     }
-    add(report, std::string("end of digest: ") +
-                    (stats.end_of_digest_found ? "found" : "not found, the body ran to the end"));
+    add_end_of_digest(report, stats, settings);
+    if (settings.joined_postings) {
+        add_postings(report, faq_names, stats);
+    }
 
     if (settings.preamble != SectionMode::NotPresent && !stats.preamble_end_found) {
         add(report, "warning: the preamble's end " + preamble_end_words(settings) +
@@ -154,6 +229,9 @@ std::string verbose_report(std::string_view faq_name, const SectionStats& stats,
         add(report,
             "warning: USE_DIGEST is set, but no subject line was recognised (one that begins "
             "\"Subject: \" at the start of the body or after a separator)");
+    }
+    if (!settings.joined_postings) {
+        warn_joined_postings(report, faq_names, stats);
     }
     return report.text;
 }

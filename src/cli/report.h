@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/config_reader.h"
 #include "config/settings.h"
@@ -15,9 +16,10 @@ namespace digweave {
 // "1 line", "2 lines": a count with the word for it, as the messages and comments say it.
 std::string count_of(std::size_t count, std::string_view one, std::string_view many);
 
-// Lines of text, each beginning with `faq_name` and ": ", so that the reports of runs in
-// parallel can be told apart.
-std::string verbose_report(std::string_view faq_name, const SectionStats& stats,
+// Lines of text, each beginning with the first of `faq_names` and ": ", so that the reports
+// of runs in parallel can be told apart; a line of the FAQ is named FILE:LINE, by the names
+// of its files (one name for each file that the passes read).
+std::string verbose_report(const std::vector<std::string>& faq_names, const SectionStats& stats,
                            const Settings& settings);
 
 // Warnings on the configuration `config_name` that are printed after every run: one that holds

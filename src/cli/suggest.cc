@@ -87,18 +87,55 @@ Preamble preamble_of(const FaqSurvey& survey, const BodyStart& start) {
     return preamble;
 }
 
-// The headings that a body from `start` writes: up to the digest's end when nothing with
-// text follows it, else all of them (the "End Of " lines are then made rule lines).
+// Two postings or more: the suggestion sets JOINED_POSTINGS, and the page reads each in turn.
+bool joined(const FaqSurvey& survey) {
+    return survey.postings.count >= 2;
+}
+
+// How the digest ends on the page that the suggestion makes.
+enum class DigestEnd {
+    None,     // no "End Of " line followed by stars
+    Trailer,  // the first such pair ends the body (joined: each ends its posting's body)
+    Rule,     // the "End Of " lines are made rule lines, and end nothing
+    Cut,      // the first pair ends the body before lines with text, which the page loses
+};
+
+bool fits_rule_marker(const BodyStart& start) {
+    return marker_of(start.end_lines.shared_start).size() >= SHORTEST_RULE_MARKER;
+}
+
+// The trailer where it costs nothing: one posting's digest with nothing after its end, or
+// joined postings with no heading after an end in its posting (their trailers keep every
+// line, and only a heading would become trailer text).
+DigestEnd digest_end(const BodyStart& start, bool joined) {
+    if (start.end_lines.count == 0) {
+        return DigestEnd::None;
+    }
+    if (joined ? start.subjects_in_trailers == 0 : start.lines_after_end == 0) {
+        return DigestEnd::Trailer;
+    }
+    if (fits_rule_marker(start)) {
+        return DigestEnd::Rule;
+    }
+    return joined ? DigestEnd::Trailer : DigestEnd::Cut;
+}
+
+// The headings that a body from `start` writes: up to the digest's end (joined: all but those
+// of the trailers) when the end is the trailer, else all of them.
 struct Headings {
     std::size_t count = 0;
     std::size_t kept = 0;  // the first of them, whose subjects the survey kept
-    bool ends_well = false;
+    DigestEnd end = DigestEnd::None;
 };
 
-Headings headings_of(const BodyStart& start) {
+Headings headings_of(const FaqSurvey& survey, const BodyStart& start) {
     Headings headings;
-    headings.ends_well = start.end_of_digest_line != 0 && start.lines_after_end == 0;
-    headings.count = headings.ends_well ? start.subjects_before_end : start.subjects.count;
+    headings.end = digest_end(start, joined(survey));
+    headings.count = start.subjects.count;
+    if (headings.end == DigestEnd::Trailer) {
+        headings.count = joined(survey) ? start.subjects.count - start.subjects_in_trailers
+                                        : start.subjects_before_end;
+    }
     headings.kept = std::min(headings.count, kept_count(start.subjects));
     return headings;
 }
@@ -138,13 +175,13 @@ struct Choice {
 };
 
 Choice chosen_start(const FaqSurvey& survey) {
-    Choice best{&survey.no_preamble, headings_of(survey.no_preamble), {}, 0};
+    Choice best{&survey.no_preamble, headings_of(survey, survey.no_preamble), {}, 0};
     Choice plain_end_line;
     for (const BodyStart* start : {&survey.at_end_line, &survey.at_separator}) {
         if (!looked_at(survey, *start)) {
             continue;
         }
-        Choice choice{start, headings_of(*start), preamble_of(survey, *start), 0};
+        Choice choice{start, headings_of(survey, *start), preamble_of(survey, *start), 0};
         choice.named = lines_naming(survey, *start, choice.preamble, choice.headings);
         if (choice.named > best.named) {
             best = choice;
@@ -166,7 +203,7 @@ void note_cut_contents(Suggestion& out, const FaqSurvey& survey) {
             continue;
         }
         Preamble preamble = preamble_of(survey, *start);
-        Headings headings = headings_of(*start);
+        Headings headings = headings_of(survey, *start);
         std::string judged;
         if (preamble.kept < preamble.lines) {
             judged = "its first " + count_of(preamble.kept, "line", "lines");
@@ -184,11 +221,108 @@ void note_cut_contents(Suggestion& out, const FaqSurvey& survey) {
     }
 }
 
+void suggest_digest_end(Suggestion& out, const FaqSurvey& survey, const BodyStart& start,
+                        DigestEnd end) {
+    bool one = start.end_lines.count == 1;
+    std::string ends = count_of(start.end_lines.count, "\"End Of\" line with its stars",
+                                "\"End Of\" lines with their stars");
+    std::string bodies = one ? "its posting's body" : "their postings' bodies";
+    switch (end) {
+        case DigestEnd::None:
+            break;
+        case DigestEnd::Trailer:
+            if (!joined(survey)) {
+                comment(out, "The digest ends at line " + std::to_string(start.end_of_digest_line) +
+                                 ", an \"End Of\" line and its stars: that line is the trailer.");
+            } else {
+                comment(out, ends + " (" + (one ? "at" : "the first at") + " line " +
+                                 std::to_string(start.end_of_digest_line) + ") " +
+                                 (one ? "ends " : "end ") + bodies + ": " + (one ? "it" : "each") +
+                                 ", with the lines after it up to the next posting, is its "
+                                 "posting's trailer.");
+            }
+            if (start.subjects_in_trailers > 0) {
+                comment(out,
+                        "warning: " +
+                            count_of(start.subjects_in_trailers, "subject line stands",
+                                     "subject lines stand") +
+                            (one ? " after it in its posting" : " after them in their postings") +
+                            ": the trailer holds them as text, not as headings.");
+            }
+            keyword(out, "INCLUDE_TRAILER");
+            break;
+        case DigestEnd::Rule:
+            if (!joined(survey)) {
+                comment(out, ends + " would end the body before " +
+                                 count_of(start.lines_after_end, "line", "lines") +
+                                 " with text: made rule lines, they end nothing.");
+            } else {
+                comment(out,
+                        ends + " would end " + bodies + " before " +
+                            count_of(start.subjects_in_trailers, "subject line", "subject lines") +
+                            ": made rule lines, they end nothing.");
+            }
+            keyword(out, "RULE");
+            // Cut, not replaced, at a byte below 32: the lines that the cut marker begins
+            // still begin with it.
+            value(out, marker_of(start.end_lines.shared_start));
+            if (start.end_lines.alike) {
+                html_value(out, start.end_lines.shared_start);
+            } else {
+                value(out, "<HR>");
+            }
+            break;
+        case DigestEnd::Cut:
+            comment(out, "warning: the digest ends at line " +
+                             std::to_string(start.end_of_digest_line) + ", before " +
+                             count_of(start.lines_after_end, "line", "lines") +
+                             " with text, which the page will not hold.");
+            break;
+    }
+}
+
 // What a header block longer than the survey keeps is taken for: text.
 std::string past_header_bounds() {
     return "past " + count_of(HEADER_BLOCK_BOUNDS.lines, "line", "lines") + " or " +
            std::to_string(HEADER_BLOCK_BOUNDS.bytes / 1024) +
            " KiB, more than a header block may hold: they are text.";
+}
+
+// The folded lines that a header block holds besides its lines with a ":".
+std::string folded_among(const HeaderBlockSeen& block) {
+    if (block.folded == 0) {
+        return "";
+    }
+    return " or go on with the line before (" +
+           count_of(block.folded, "folded line", "folded lines") + ")";
+}
+
+// Where the FAQ joins postings, where they begin: "lines 1, 40 and 95", the later ones
+// counted past the lines the survey kept.
+std::string posting_lines(const PostingsSeen& postings) {
+    std::string lines = "lines ";
+    std::size_t kept = postings.starts.size();
+    for (std::size_t i = 0; i < kept; ++i) {
+        if (i > 0) {
+            lines += i + 1 == kept && kept == postings.count ? " and " : ", ";
+        }
+        lines += std::to_string(postings.starts[i]);
+    }
+    if (kept < postings.count) {
+        lines += " and " + std::to_string(postings.count - kept) + " more";
+    }
+    return lines;
+}
+
+void suggest_postings(Suggestion& out, const FaqSurvey& survey) {
+    if (!joined(survey)) {
+        return;
+    }
+    comment(out, "The FAQ joins " + std::to_string(survey.postings.count) +
+                     " postings, beginning at " + posting_lines(survey.postings) +
+                     ": each is read in its turn, with its own header blocks, preamble, body "
+                     "and trailer.");
+    keyword(out, "JOINED_POSTINGS");
 }
 
 void suggest_header_blocks(Suggestion& out, const FaqSurvey& survey) {
@@ -202,7 +336,8 @@ void suggest_header_blocks(Suggestion& out, const FaqSurvey& survey) {
         return;
     }
     comment(out, "The first " + count_of(survey.usenet.lines, "line holds", "lines hold") +
-                     " a \":\" each, ended by a blank line: a USENET header block.");
+                     " a \":\" each" + folded_among(survey.usenet) +
+                     ", ended by a blank line: a USENET header block.");
     keyword(out, "INCLUDE_USENET_HEADERS");
     pre_pair(out, "USENET_HEADER_HTML");
     if (survey.answer.too_long) {
@@ -229,12 +364,12 @@ std::string suggest_config(std::string_view faq_name, const FaqSurvey& survey) {
         keyword(out, "FAQ_TITLE");
         html_value(out, survey.title);
     }
+    suggest_postings(out, survey);
     suggest_header_blocks(out, survey);
 
     Choice choice = chosen_start(survey);
     const BodyStart& start = *choice.start;
     bool preamble = &start != &survey.no_preamble;
-    bool ends_well = choice.headings.ends_well;
     std::size_t headings = choice.headings.count;
     std::size_t named = choice.named;
 
@@ -281,34 +416,7 @@ std::string suggest_config(std::string_view faq_name, const FaqSurvey& survey) {
         }
     }
 
-    if (ends_well) {
-        comment(out, "The digest ends at line " + std::to_string(start.end_of_digest_line) +
-                         ", an \"End Of\" line and its stars: that line is the trailer.");
-        keyword(out, "INCLUDE_TRAILER");
-    } else if (start.end_lines.count > 0) {
-        // Cut, not replaced, at a byte below 32: the lines that the cut marker begins still
-        // begin with it.
-        std::string marker = marker_of(start.end_lines.shared_start);
-        if (marker.size() >= SHORTEST_RULE_MARKER) {
-            comment(out, count_of(start.end_lines.count, "\"End Of\" line with its stars would",
-                                  "\"End Of\" lines with their stars would") +
-                             " end the body before " +
-                             count_of(start.lines_after_end, "line", "lines") +
-                             " with text: made rule lines, they end nothing.");
-            keyword(out, "RULE");
-            value(out, marker);
-            if (start.end_lines.alike) {
-                html_value(out, start.end_lines.shared_start);
-            } else {
-                value(out, "<HR>");
-            }
-        } else {
-            comment(out, "warning: the digest ends at line " +
-                             std::to_string(start.end_of_digest_line) + ", before " +
-                             count_of(start.lines_after_end, "line", "lines") +
-                             " with text, which the page will not hold.");
-        }
-    }
+    suggest_digest_end(out, survey, start, choice.headings.end);
 
     if (survey.mail_lines > 0) {
         comment(out, "Lines with mail addresses: " + std::to_string(survey.mail_lines) + ".");

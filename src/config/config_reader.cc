@@ -73,6 +73,7 @@ constexpr KeywordRow KEYWORDS[] = {
     pair_row("PRE_RULE", &S::pre_rule),
     flag_row("TOC_FROM_HEADINGS", &S::toc_from_headings),
     text_row("PREAMBLE_END", &S::preamble_end),
+    flag_row("JOINED_POSTINGS", &S::joined_postings),
 };
 
 // The lines of a configuration: a CR alone ends one as a LF or a CR LF does, so that a file

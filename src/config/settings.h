@@ -29,7 +29,8 @@ struct Settings {
     bool use_digest = false;
     bool link_mailto = false;
     bool link_url = false;
-    bool escape_text = false;  // the FAQ's "&", "<" and ">" reach the page as text
+    bool escape_text = false;      // the FAQ's "&", "<" and ">" reach the page as text
+    bool joined_postings = false;  // the FAQ is one or more USENET postings joined
     OptionalText faq_title;
     OptionalText preamble_end;  // the text the preamble's end line begins with; absent: 70 hyphens
     OptionalText charset;       // the page's character set, declared in its head

@@ -1,8 +1,9 @@
 // The FAQ as the passes see it, top to bottom. A block is looked for only when the
 // configuration declares it; the line that ends a block is consumed with it.
 //
-//   USENET header block   lines that hold a ":"      ends at the first line without one
-//   answer header block   lines that hold a ":"      ends at the first line without one
+//   USENET header block   lines that hold a ":",     ends at the first line that is
+//                         and folded lines           neither (a separator is left to what
+//   answer header block   the same                   follows)
 //   preamble              introduction, subjects     ends at a line of 70 hyphens
 //                                                    (or one that begins PREAMBLE_END)
 //   digest body           messages, each:            ends at the end of the digest,
@@ -15,11 +16,12 @@
 //   end of digest         End Of ...                 the trailer line
 //                         *******...                 nothing after it is read
 //
-// Before the page exists, skip_header_blocks steps over the header blocks and collect_toc
-// (with LINK_TOC) reads on to the end, so that the table of contents is whole before the
-// preamble that links to it. Then the FAQ is rewound, and write_header_blocks,
-// write_preamble, write_digest_body and write_trailer write the page, each reading on from
-// where the one before it stopped.
+// With JOINED_POSTINGS the FAQ is postings joined, each of these blocks in its turn
+// (faq/postings.h says where one begins, faq/line_walker.h how each is read).
+//
+// Before the page exists, collect_toc (with LINK_TOC) reads the whole FAQ, so that the table
+// of contents is whole before the preamble that links to it. Then the FAQ is rewound, and
+// write_sections writes the page in one pass (faq/sections.h).
 #pragma once
 
 #include <string_view>

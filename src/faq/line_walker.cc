@@ -1,6 +1,7 @@
 #include "faq/line_walker.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "faq/layout.h"
 #include "faq/preamble.h"
@@ -63,9 +64,18 @@ LineStarts line_starts(RunState state, const Settings& settings, const WalkOptio
         starts.flags[c] = options.watched[c] ? WATCHED : 0;
     }
     bool rewrites = options.rewrites;
+    // Where postings are looked for, the line after an empty one may begin one.
+    if ((settings.joined_postings && !options.raw) || options.find_postings) {
+        mark(starts, '\n', MAY_BE_EMPTY);
+        mark(starts, '\r', MAY_BE_EMPTY);
+    }
     switch (state) {
         case RunState::Preamble:
             mark_prefix(starts, preamble_end_text(settings));
+            // A posting's first separator ends its preamble.
+            if (settings.joined_postings) {
+                mark(starts, SEPARATOR_PREFIX.front());
+            }
             // A rule line is the page's alone: it changes no state.
             if (rewrites) {
                 mark_marker(starts, settings.pre_rule.first);
@@ -103,41 +113,41 @@ bool declared(const LineWalker& walker, Block block) {
     const Settings& settings = *walker.settings;
     switch (block) {
         case Block::UsenetHeaders:
-            return settings.usenet_headers != SectionMode::NotPresent;
+            return settings.usenet_headers != SectionMode::NotPresent && walker.news_header_start;
         case Block::AnswerHeaders:
             return settings.answer_headers != SectionMode::NotPresent;
         case Block::Preamble:
             return settings.preamble != SectionMode::NotPresent;
         case Block::Body:
             return true;
+        case Block::Trailer:
         case Block::AfterBody:
-            return walker.options.after_body;
+            break;
     }
     return false;
 }
 
 void queue(LineWalker& walker, LineKind kind, Block block) {
     walker.settled = false;
-    walker.queued[walker.queued_count] = kind;
-    walker.queued_block[walker.queued_count] = block;
+    walker.queued.at(walker.queued_count) = kind;
+    walker.queued_block.at(walker.queued_count) = block;
     ++walker.queued_count;
 }
 
-// Goes to the first declared block from `block` on; a block of the page starts with an event.
+// Goes to the first declared block from `block` on, up to the body; a block of the page
+// starts with an event.
 void enter(LineWalker& walker, Block block) {
-    for (auto b = static_cast<int>(block); b <= static_cast<int>(Block::AfterBody); ++b) {
+    for (auto b = static_cast<int>(block); b <= static_cast<int>(Block::Body); ++b) {
         auto next = static_cast<Block>(b);
         if (declared(walker, next)) {
             walker.at = next;
+            walker.block_lines = 0;
             // Each block's lines are judged afresh.
             start_message_id_lines(walker.message_ids, *walker.faq);
-            if (next != Block::AfterBody) {
-                queue(walker, LineKind::BlockStart, next);
-            }
+            queue(walker, LineKind::BlockStart, next);
             return;
         }
     }
-    walker.done = true;
 }
 
 void leave(LineWalker& walker) {
@@ -145,18 +155,33 @@ void leave(LineWalker& walker) {
     enter(walker, static_cast<Block>(static_cast<int>(walker.at) + 1));
 }
 
-// The body ends: at the end of the FAQ, or at the held "End Of " line, which is the trailer.
+// The body ends: at the end of the FAQ or of its posting, or at the held "End Of " line,
+// which is the trailer.
 void end_body(LineWalker& walker, bool trailer) {
     queue(walker, LineKind::BlockEnd, Block::Body);
     if (trailer) {
-        queue(walker, LineKind::Trailer, Block::Body);
+        queue(walker, LineKind::Trailer, Block::Trailer);
     }
     walker.holding = false;
+    // A posting's trailer reads on to the next posting.
+    if (walker.joined) {
+        walker.at = Block::Trailer;
+        return;
+    }
     // The trailer comes before whatever follows the body.
     walker.at = Block::AfterBody;
     if (!walker.options.after_body) {
         walker.done = true;
     }
+}
+
+// Leaves the line just taken to what follows, as it was taken.
+void carry(LineWalker& walker, std::string_view text, bool begins) {
+    walker.carried = true;
+    walker.carried_begins = begins;
+    walker.carried_text = text;
+    walker.carried_number = walker.line_number;
+    walker.carried_traits = walker.traits;
 }
 
 // The next line, its line end cut: where it lies whole in the read buffer, or read into
@@ -240,6 +265,155 @@ const char* next_markup(LineWalker& walker, const char* from) {
         next = next == nullptr ? at : std::min(next, at);
     }
     return next;
+}
+
+// The bytes a second reader reads at a time, for the look-ahead that the read buffer does
+// not hold.
+constexpr std::size_t LOOK_AHEAD_CHUNK = std::size_t{64} * 1024;
+
+// The lines after the line just taken, for a look ahead: where they lie whole in the read
+// buffer, then read by a second reader of the file, which leaves the first as it stands.
+struct LinesAhead {
+    std::size_t at = 0;  // the next one's place in the read buffer
+    // Made only when the read buffer does not hold the lines: most looks end well before.
+    std::optional<LineReader> ahead;
+};
+
+void start_lines_ahead(LinesAhead& lines, const LineWalker& walker) {
+    lines.at = walker.faq->begin;
+}
+
+// The next line ahead, its line end cut; false at the end of the FAQ's file (or on a read
+// error, which the walker's reader then reports).
+bool next_line_ahead(LinesAhead& lines, LineWalker& walker, std::string_view& line) {
+    LineReader& faq = *walker.faq;
+    if (!lines.ahead) {
+        const char* buffer = faq.buffer.get();
+        const char* start = buffer + lines.at;
+        const void* newline =
+            lines.at < faq.end ? std::memchr(start, '\n', faq.end - lines.at) : nullptr;
+        if (newline != nullptr) {
+            const char* line_end = static_cast<const char*>(newline);
+            lines.at = static_cast<std::size_t>(line_end + 1 - buffer);
+            if (line_end > start && line_end[-1] == '\r') {
+                --line_end;
+            }
+            line = std::string_view(start, static_cast<std::size_t>(line_end - start));
+            return true;
+        }
+        if (faq.source_ended && lines.at == faq.end) {
+            return false;
+        }
+        open_look_ahead(lines.ahead.emplace(), faq, lines.at, LOOK_AHEAD_CHUNK);
+    }
+    if (!read_line(*lines.ahead, walker.ahead_line)) {
+        if (lines.ahead->failed) {
+            faq.failed = true;
+            faq.error = lines.ahead->error;
+        }
+        return false;
+    }
+    strip_newline(walker.ahead_line);
+    line = walker.ahead_line;
+    return true;
+}
+
+// The Subject: of the header block that `text` (the line just taken) begins, if it has one.
+void find_posting_subject(LineWalker& walker, std::string_view text) {
+    walker.posting_subject.clear();
+    LinesAhead lines;
+    start_lines_ahead(lines, walker);
+    std::string_view line = text;
+    // An mbox line comes before the header.
+    bool more = !is_mbox_line(line) || next_line_ahead(lines, walker, line);
+    while (more && (is_header_name_line(line) || is_folded_line(line))) {
+        if (std::optional<std::string_view> subject = header_subject(line)) {
+            walker.posting_subject.assign(*subject);
+            return;
+        }
+        more = next_line_ahead(lines, walker, line);
+    }
+}
+
+// Whether the lines from `text` on (the line just taken) begin a posting. Most checks end in
+// the read buffer, a line or two on.
+PostingStart check_ahead(LineWalker& walker, std::string_view text) {
+    PostingCheck check;
+    start_posting_check(check, walker.posting);
+    PostingStart found = check_posting_line(check, text);
+    const LineReader& faq = *walker.faq;
+    const char* buffer = faq.buffer.get();
+    std::size_t at = faq.begin;
+    while (found == PostingStart::Undecided && at < faq.end) {
+        const char* start = buffer + at;
+        const void* newline = std::memchr(start, '\n', faq.end - at);
+        if (newline == nullptr) {
+            break;
+        }
+        const char* line_end = static_cast<const char*>(newline);
+        at = static_cast<std::size_t>(line_end + 1 - buffer);
+        if (line_end > start && line_end[-1] == '\r') {
+            --line_end;
+        }
+        found = check_posting_line(
+            check, std::string_view(start, static_cast<std::size_t>(line_end - start)));
+    }
+    if (found == PostingStart::Undecided) {
+        LinesAhead lines;
+        lines.at = at;
+        std::string_view line;
+        while (found == PostingStart::Undecided && next_line_ahead(lines, walker, line)) {
+            found = check_posting_line(check, line);
+        }
+        if (walker.faq->failed) {
+            return PostingStart::None;
+        }
+    }
+    if (found == PostingStart::Undecided) {
+        found = check_posting_end(check);
+    }
+    if (found != PostingStart::None) {
+        find_posting_subject(walker, text);
+    }
+    return found;
+}
+
+// The posting rule on a line that follows an empty one or stands among the lines a posting
+// begins with: see begins_posting.
+[[gnu::noinline]] bool may_begin_next_posting(LineWalker& walker, std::string_view text) {
+    bool candidate = walker.candidate || is_posting_candidate(walker.posting, text);
+    walker.candidate = false;
+    take_posting_line(walker.posting, text);
+    if (!candidate) {
+        return false;
+    }
+    PostingStart found = check_ahead(walker, text);
+    if (found == PostingStart::None) {
+        return false;
+    }
+    if (!walker.joined) {
+        walker.posting_seen = true;
+        start_posting(walker.posting);
+        take_posting_line(walker.posting, text);
+        return false;
+    }
+    walker.news_header_next = found == PostingStart::NewsHeader;
+    carry(walker, text, true);
+    return true;
+}
+
+// The posting rule on a line just taken from the FAQ. True when, with JOINED_POSTINGS, it
+// begins the next posting: it is carried, to begin it once the blocks before it have ended.
+// Most lines follow a line that is not empty, past the top: they need one look.
+inline bool begins_posting(LineWalker& walker, std::string_view text) {
+    if (!walker.postings) {
+        return false;
+    }
+    if (!walker.posting.after_empty && !walker.posting.in_top) {
+        walker.posting.after_empty = text.empty();
+        return false;
+    }
+    return may_begin_next_posting(walker, text);
 }
 
 bool rewrites(const LineWalker& walker) {
@@ -332,14 +506,24 @@ BodyLine classify(LineWalker& walker, std::string_view text) {
     return classify_body_line(walker.body, text, *walker.settings);
 }
 
-// Whether runs are taken now: only where no line is awaited, and never while a held or a
-// classified line is due.
+// Whether runs are taken now: in the preamble, the body and after it, only where no line is
+// awaited, never while a held or a classified line is due, nor among the lines that begin a
+// posting, where one cannot begin.
 bool runs_now(const LineWalker& walker) {
     if (walker.want_next_line || !walker.runs[index_of(run_state(walker))]) {
         return false;
     }
-    return walker.at != Block::Body ||
-           (!awaits_next_line(walker.body) && !walker.holding && !walker.pending);
+    if (walker.posting.in_top) {
+        return false;
+    }
+    if (walker.at == Block::Body) {
+        return !awaits_next_line(walker.body) && !walker.holding && !walker.pending;
+    }
+    return walker.at == Block::Preamble || walker.at == Block::AfterBody;
+}
+
+bool is_separator(std::string_view text) {
+    return has_prefix_exact(text, SEPARATOR_PREFIX);
 }
 
 // Whether a line whose first byte has flags joins the run; a body line that stops it may have
@@ -362,14 +546,16 @@ Joins joins_run(LineWalker& walker, std::string_view text, unsigned char flags, 
         bool stops =
             bullet ||
             (other && (is_preamble_end_line(text, *walker.settings) ||
+                       (walker.joined && is_separator(text)) ||
                        (rewrites(walker) && is_rule_line(text, walker.settings->pre_rule))));
         return stops ? Joins::No : Joins::Yes;
     }
     return Joins::No;
 }
 
-// How the next line was taken.
-enum class Taken { Line, RunOnly, EndOfFaq };
+// How the next line was taken: a line (perhaps after a run), a run alone, or none, at the end
+// of the FAQ's file or of its posting (the next one's first line is carried).
+enum class Taken { Line, RunOnly, EndOfPosting };
 
 // The line that ends a run, at `next` up to `newline`, taken with the run before it.
 Taken take_after_run(LineWalker& walker, const char* start, const char* next, const char* newline,
@@ -402,7 +588,11 @@ Taken take_after_run(LineWalker& walker, const char* start, const char* next, co
 
 // The run of lines that lie whole in the read buffer from its next unread byte on and can join
 // it, then the line after them where that lies whole there too. A body line that the run had
-// to classify is handed out as it was classified (`walker.classified`, `kind`).
+// to classify is handed out as it was classified (`walker.classified`, `kind`). Where postings
+// are looked for (`postings`, a template argument so that a run without them pays nothing for
+// it), a line after an empty one that may begin one is handed out on its own, before anything
+// else is made of it.
+template <bool postings>
 Taken take_run_and_line(LineWalker& walker, std::string_view& text, BodyLine& kind) {
     LineReader& faq = *walker.faq;
     if (faq.begin == faq.end) {
@@ -418,6 +608,14 @@ Taken take_run_and_line(LineWalker& walker, std::string_view& text, BodyLine& ki
     const char* next = start;
     const char* end = buffer + faq.end;
     const char* stop = run_stop(walker);
+    // Where postings are looked for, the line after an empty one may begin one: `look` stops
+    // the loop there, for a look at it, as `stop` does where the run must end. The table marks
+    // the bytes an empty line may begin with, so that other lines pay nothing for it.
+    const char* look = stop;
+    bool looking = postings && walker.posting.after_empty;  // for the line at `look`
+    if (looking) {
+        look = next;
+    }
     bool crlf = false;
     std::size_t lines = 0;
     while (next < end) {
@@ -427,10 +625,28 @@ Taken take_run_and_line(LineWalker& walker, std::string_view& text, BodyLine& ki
             break;
         }
         const char* newline = static_cast<const char*>(found);
-        if (newline >= stop) {
-            return take_after_run(walker, start, next, newline, lines, crlf, text);
-        }
         bool cr = newline > next && newline[-1] == '\r';
+        if (newline >= look) {
+            if (!postings || !looking) {
+                return take_after_run(walker, start, next, newline, lines, crlf, text);
+            }
+            looking = false;
+            look = stop;
+            auto length = static_cast<std::size_t>(newline - cr - next);
+            walker.candidate = may_begin_posting(std::string_view(next, length));
+            walker.posting.after_empty = walker.candidate;
+            if (walker.candidate || newline >= stop) {
+                return take_after_run(walker, start, next, newline, lines, crlf, text);
+            }
+        }
+        if (first != 0) {
+            // An empty line joins any run.
+            if (postings && (first & MAY_BE_EMPTY) != 0 && newline - cr == next) {
+                looking = true;
+                look = newline + 1;
+                first = 0;
+            }
+        }
         if (first != 0) {
             std::string_view line(next, static_cast<std::size_t>(newline - cr - next));
             Joins joins = joins_run(walker, line, first, kind);
@@ -442,6 +658,10 @@ Taken take_run_and_line(LineWalker& walker, std::string_view& text, BodyLine& ki
         crlf = crlf || cr;
         next = newline + 1;
         ++lines;
+    }
+    if constexpr (postings) {
+        // The line after the run follows an empty one that it has not looked at.
+        walker.posting.after_empty = looking;
     }
     faq.begin = static_cast<std::size_t>(next - buffer);
     walker.run = std::string_view(start, static_cast<std::size_t>(next - start));
@@ -455,18 +675,41 @@ Taken take_run_and_line(LineWalker& walker, std::string_view& text, BodyLine& ki
         // Handed out before the buffer is read again.
         return Taken::RunOnly;
     }
-    return take_line(walker, text) ? Taken::Line : Taken::EndOfFaq;
+    return take_line(walker, text) ? Taken::Line : Taken::EndOfPosting;
 }
 
-// The next line of a block that has runs, with the run before it where runs are taken now.
+// The next line of a block, with the run before it where runs are taken now: the carried
+// line first, if one is; a line that begins the next posting is carried instead.
 Taken take_next(LineWalker& walker, std::string_view& text, BodyLine& kind) {
     walker.classified = false;
     // What was known of the line before it (a held one's) is not this line's.
     walker.traits = LineTraits{};
-    if (runs_now(walker)) {
-        return take_run_and_line(walker, text, kind);
+    if (walker.carried) {
+        if (walker.carried_begins) {
+            return Taken::EndOfPosting;
+        }
+        walker.carried = false;
+        text = walker.carried_text;
+        walker.line_number = walker.carried_number;
+        walker.traits = walker.carried_traits;
+        return Taken::Line;
     }
-    return take_line(walker, text) ? Taken::Line : Taken::EndOfFaq;
+    Taken taken = Taken::EndOfPosting;
+    if (runs_now(walker)) {
+        taken = walker.postings ? take_run_and_line<true>(walker, text, kind)
+                                : take_run_and_line<false>(walker, text, kind);
+    } else if (take_line(walker, text)) {
+        taken = Taken::Line;
+    }
+    if (taken != Taken::Line || !begins_posting(walker, text)) {
+        return taken;
+    }
+    if (walker.run_lines == 0) {
+        return Taken::EndOfPosting;
+    }
+    // The run before it is the posting's that ends.
+    walker.line_number = walker.carried_number - 1;
+    return Taken::RunOnly;
 }
 
 LineKind body_kind(BodyLine kind) {
@@ -490,11 +733,15 @@ void take_dropped_line(LineWalker& walker) {
     walker.dropped = false;
     std::string_view next;
     std::size_t length = peek_line_text(*walker.faq, next);
-    if (length == 0 || !is_blank(next)) {
+    if (length == 0 || !is_blank(next) || walker.carried) {
         return;
     }
     skip_bytes(*walker.faq, length);
     classify_body_line(walker.body, next, *walker.settings);
+    // A blank line begins no posting.
+    if (walker.postings) {
+        take_posting_line(walker.posting, next);
+    }
     walker.dropped = true;
     walker.dropped_text = next;
     ++walker.taken;
@@ -517,7 +764,7 @@ bool next_body(LineWalker& walker, LineKind& out) {
             out = LineKind::Run;
             return true;
         }
-        if (taken == Taken::EndOfFaq) {
+        if (taken == Taken::EndOfPosting) {
             end_body(walker, walker.holding);
             return false;
         }
@@ -528,6 +775,10 @@ bool next_body(LineWalker& walker, LineKind& out) {
             walker.holding = false;
             if (kind == BodyLine::EndOfDigest) {
                 end_body(walker, true);
+                // A posting's trailer shows its stars too.
+                if (walker.joined) {
+                    carry(walker, text, false);
+                }
                 return false;
             }
             // The "End Of " line held back was an ordinary line after all; this line comes
@@ -573,7 +824,7 @@ bool next_preamble(LineWalker& walker, LineKind& out) {
         out = LineKind::Run;
         return true;
     }
-    if (taken == Taken::EndOfFaq) {
+    if (taken == Taken::EndOfPosting) {
         leave(walker);
         return false;
     }
@@ -581,6 +832,11 @@ bool next_preamble(LineWalker& walker, LineKind& out) {
     if (is_preamble_end_line(text, *walker.settings)) {
         leave(walker);
         out = LineKind::PreambleEnd;
+    } else if (walker.joined && is_separator(text)) {
+        // A posting's preamble ends at its first separator, which is the body's.
+        leave(walker);
+        carry(walker, text, false);
+        return false;
     } else if (is_rule_line(text, walker.settings->pre_rule)) {
         out = LineKind::Rule;
     } else {
@@ -598,7 +854,7 @@ bool next_after_body(LineWalker& walker, LineKind& out) {
         out = LineKind::Run;
         return true;
     }
-    if (taken == Taken::EndOfFaq) {
+    if (taken == Taken::EndOfPosting) {
         walker.done = true;
         return false;
     }
@@ -607,20 +863,89 @@ bool next_after_body(LineWalker& walker, LineKind& out) {
     return true;
 }
 
+// A line of a header block: one with a ":"; a folded one after a line of the block; and an
+// mbox line that begins a posting's news header.
+bool is_header_line(const LineWalker& walker, std::string_view text) {
+    if (has_colon(text)) {
+        return true;
+    }
+    if (walker.block_lines > 0) {
+        return is_folded_line(text);
+    }
+    return walker.joined && walker.at == Block::UsenetHeaders && is_mbox_line(text);
+}
+
 bool next_header(LineWalker& walker, LineKind& out) {
     std::string_view text;
-    if (!take_line(walker, text)) {
+    BodyLine unused = BodyLine::Ordinary;
+    if (take_next(walker, text, unused) != Taken::Line) {
         leave(walker);
         return false;
     }
     walker.text = text;
-    if (!has_colon(text)) {
-        leave(walker);
-        out = LineKind::HeaderEnd;
-    } else {
+    if (is_header_line(walker, text)) {
+        ++walker.block_lines;
         out = LineKind::Header;
+        return true;
     }
+    bool lacks_block = walker.block_lines == 0;
+    leave(walker);
+    // A separator is left to what follows, which may read it as its own; so is, in a posting,
+    // the first line of a block that it lacks, which would be lost.
+    if (is_separator(text) || (walker.joined && lacks_block)) {
+        carry(walker, text, false);
+        return false;
+    }
+    out = LineKind::HeaderEnd;
     return true;
+}
+
+// The next posting begins: with the carried line, or with the first line of the FAQ or of its
+// next file. Its first line goes through the posting rule afresh, for where its top ends.
+void begin_posting(LineWalker& walker, bool file_start) {
+    ++walker.posting_number;
+    walker.body = BodyState{};
+    walker.holding = false;
+    walker.pending = false;
+    walker.news_header_start = file_start || walker.news_header_next;
+    start_posting(walker.posting);
+    if (file_start) {
+        walker.file = walker.faq->file;
+        walker.taken = 0;
+        walker.posting_subject.clear();
+        start_message_id_lines(walker.message_ids, *walker.faq);
+        std::string_view text;
+        if (take_line(walker, text)) {
+            take_posting_line(walker.posting, text);
+            find_posting_subject(walker, text);
+            carry(walker, text, false);
+        }
+    } else {
+        walker.carried_begins = false;
+        take_posting_line(walker.posting, walker.carried_text);
+    }
+    queue(walker, LineKind::PostingStart, Block::UsenetHeaders);
+    enter(walker, Block::UsenetHeaders);
+}
+
+// A posting's trailer reads on to the next posting, or to the end of the FAQ's file, where the
+// next file begins one.
+bool next_trailer(LineWalker& walker, LineKind& out) {
+    std::string_view text;
+    BodyLine unused = BodyLine::Ordinary;
+    if (take_next(walker, text, unused) == Taken::Line) {
+        walker.text = text;
+        out = LineKind::TrailerRest;
+        return true;
+    }
+    if (walker.carried) {
+        begin_posting(walker, false);
+    } else if (next_file(*walker.faq)) {
+        begin_posting(walker, true);
+    } else {
+        walker.done = true;
+    }
+    return false;
 }
 
 // Events, the start, the end and raw lines: what the blocks' lines need no look at.
@@ -631,6 +956,9 @@ bool next_other(LineWalker& walker, LineKind& out) {
         if (walker.queued[i] == LineKind::Trailer) {
             walker.text = walker.held;
             walker.line_number = walker.held_number;
+        } else if (walker.queued[i] == LineKind::PostingStart) {
+            walker.text = walker.carried ? walker.carried_text : std::string_view();
+            walker.line_number = walker.carried ? walker.carried_number : 0;
         }
         out = walker.queued[i];
         if (walker.queued_next == walker.queued_count) {
@@ -651,13 +979,18 @@ bool next_other(LineWalker& walker, LineKind& out) {
             out = LineKind::End;
             return true;
         }
+        begins_posting(walker, text);
         walker.text = text;
         out = LineKind::Raw;
         return true;
     }
     walker.started = true;
     walker.settled = true;
-    enter(walker, Block::UsenetHeaders);
+    if (walker.joined) {
+        begin_posting(walker, true);
+    } else {
+        enter(walker, Block::UsenetHeaders);
+    }
     return false;
 }
 
@@ -670,6 +1003,10 @@ void open_walker(LineWalker& walker, LineReader& faq, const Settings& settings,
     walker.settings = &settings;
     walker.options = options;
     walker.judges_message_ids = options.rewrites && settings.link_mailto;
+    walker.joined = settings.joined_postings && !options.raw;
+    walker.postings = walker.joined || options.find_postings;
+    // Where no posting is looked for, no line is among those that begin one.
+    walker.posting.in_top = walker.postings;
     for (RunState state : {RunState::Preamble, RunState::BodySubjectDue, RunState::BodyNoSubjectDue,
                            RunState::AfterBody}) {
         const LineStarts& starts = walker.starts[index_of(state)] =
@@ -684,6 +1021,7 @@ void open_walker(LineWalker& walker, LineReader& faq, const Settings& settings,
     walker.traits.known = false;
     walker.traits.message_ids = false;
     walker.run_lines = 0;
+    walker.posting_seen = false;
     LineKind out = LineKind::End;
     for (;;) {
         // Most calls find a block's line to hand out, and nothing else due.
@@ -694,10 +1032,16 @@ void open_walker(LineWalker& walker, LineReader& faq, const Settings& settings,
             continue;
         }
         walker.block = walker.at;
+        // Most lines are the body's.
+        if (walker.at == Block::Body) {
+            if (next_body(walker, out)) {
+                return out;
+            }
+            continue;
+        }
         bool handed = false;
         switch (walker.at) {
             case Block::Body:
-                handed = next_body(walker, out);
                 break;
             case Block::Preamble:
                 handed = next_preamble(walker, out);
@@ -705,6 +1049,9 @@ void open_walker(LineWalker& walker, LineReader& faq, const Settings& settings,
             case Block::UsenetHeaders:
             case Block::AnswerHeaders:
                 handed = next_header(walker, out);
+                break;
+            case Block::Trailer:
+                handed = next_trailer(walker, out);
                 break;
             case Block::AfterBody:
                 handed = next_after_body(walker, out);

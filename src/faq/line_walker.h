@@ -3,23 +3,33 @@
 // rewrite changes it hands out in runs, as they lie in the read buffer.
 //
 //   block             a line is                  when
-//   header blocks     Header                     it holds a ":"
-//                     HeaderEnd                  it holds none: it ends the block, consumed
+//   header blocks     Header                     it holds a ":", or is folded (begins with a
+//                                                blank or a tab) after a line of the block
+//                     HeaderEnd                  else: it ends the block, consumed; a line of
+//                                                29 hyphens ends it too, left to what follows
 //   preamble          PreambleEnd                it begins with the end line's text, consumed
 //                     Rule                       it begins with pre_rule's marker
 //                     Preamble                   else
 //   body              Rule, Subject, Separator,  as classify_body_line says (body_state.h); the
 //                     Dropped, Body              blank line after a separator may come with it
 //                                                (walker.dropped) instead of as Dropped
-//                     Trailer                    the "End Of " line that ends the digest, after
+//   trailer           Trailer                    the "End Of " line that ends the digest, after
 //                                                the body's BlockEnd; its stars are consumed
+//                     TrailerRest                with JOINED_POSTINGS: the stars and the lines
+//                                                after them, up to the next posting
 //   after the body    AfterBody                  for a pass that reads on (the contents pre-pass)
 //
+// With JOINED_POSTINGS the FAQ is postings joined (postings.h), each read so in its turn: a
+// PostingStart comes before each, the blocks of the one before it end where the next begins,
+// its preamble ends at its first separator too (left to the body), and a header block that it
+// lacks takes no line (its first line, no header line, is left to what follows). The FAQ's
+// files, when there are several, each begin a posting.
+//
 // Each declared block begins with BlockStart and ends with BlockEnd (`walker.block` says
-// which), even when it holds no line, so that a pass writes its wrapper lines there. A line
-// may come after a run (walker.run): lines in a row that need no rewrite (ordinary, nothing a
-// rewrite looks for), as they lie in the read buffer, line ends included; the pass takes the
-// run first.
+// which), even when it holds no line, so that a pass writes its wrapper lines there; the
+// trailer has none. A line may come after a run (walker.run): lines in a row that need no
+// rewrite (ordinary, nothing a rewrite looks for), as they lie in the read buffer, line ends
+// included; the pass takes the run first.
 #pragma once
 
 #include <array>
@@ -30,14 +40,16 @@
 
 #include "config/settings.h"
 #include "faq/body_state.h"
+#include "faq/postings.h"
 #include "io/line_reader.h"
 #include "markup/message_ids.h"
 
 namespace digweave {
 
-enum class Block { UsenetHeaders, AnswerHeaders, Preamble, Body, AfterBody };
+enum class Block { UsenetHeaders, AnswerHeaders, Preamble, Body, Trailer, AfterBody };
 
 enum class LineKind {
+    PostingStart,  // with JOINED_POSTINGS: walker.posting_number, posting_subject, line_number
     BlockStart,
     BlockEnd,
     // Only a run (see walker.run): the buffer must be read again before the next line.
@@ -52,6 +64,7 @@ enum class LineKind {
     Separator,
     Dropped,
     Trailer,
+    TrailerRest,  // with JOINED_POSTINGS: a line of the trailer after its "End Of " line
     AfterBody,
     Raw,  // any line, in raw mode
     End,  // no line is left
@@ -61,8 +74,11 @@ enum class LineKind {
 struct WalkOptions {
     bool raw = false;         // every line as Raw, no block (the survey)
     bool after_body = false;  // read on after the digest's end (the contents pre-pass)
-    bool rewrites = true;     // the pass rewrites lines: runs stop where a rewrite would act
-    bool runs = true;         // false: every line on its own
+    // Without JOINED_POSTINGS: the postings are looked for all the same, and a line that
+    // begins one is told (walker.posting_seen), for a pass that reports them.
+    bool find_postings = false;
+    bool rewrites = true;  // the pass rewrites lines: runs stop where a rewrite would act
+    bool runs = true;      // false: every line on its own
     bool preamble_runs = true;
     // Lines that begin with one of these are handed out on their own (the collector's hyphens).
     std::array<bool, 256> watched{};
@@ -96,11 +112,12 @@ struct BufferSearch {
 };
 
 // What a line that begins with a byte may be, in one state, by bit: another kind than the run's
-// (or one that changes the state), a bullet, a line the pass watches. A line whose first byte
-// has none of them can join a run without a look at the rest of it.
+// (or one that changes the state), a bullet, a line the pass watches, an empty line. A line
+// whose first byte has none of them can join a run without a look at the rest of it.
 constexpr unsigned char MAY_BE_OTHER_KIND = 1;
 constexpr unsigned char MAY_HOLD_BULLET = 2;
 constexpr unsigned char WATCHED = 4;
+constexpr unsigned char MAY_BE_EMPTY = 8;  // where postings are looked for
 
 struct LineStarts {
     std::array<unsigned char, 256> flags{};
@@ -140,13 +157,34 @@ struct LineWalker {  // NOLINT(clang-analyzer-optin.performance.Padding)
     BodyLine pending_kind = BodyLine::Ordinary;
     std::size_t pending_number = 0;
     LineTraits pending_traits;
-    // Events due before the next line: at most two (a block's end, then the trailer or the next
-    // block's start).
-    std::array<LineKind, 2> queued{};
-    std::array<Block, 2> queued_block{};
+    // Events due before the next line: at most a block's end, the start and end of each block
+    // after it, the trailer, a posting's start and its first block's start.
+    std::array<LineKind, 12> queued{};
+    std::array<Block, 12> queued_block{};
     std::size_t queued_count = 0;
     std::size_t queued_next = 0;
-    std::string line;  // a line that did not lie whole in the read buffer
+    std::string line;             // a line that did not lie whole in the read buffer
+    std::size_t block_lines = 0;  // of the header block it is in
+    // A line taken but left to what follows: a separator that ended a header block, the stars
+    // after an "End Of " line, or the first line of a posting (`carried_begins`: still to be
+    // begun, which ends every block of the posting before it).
+    bool carried = false;
+    bool carried_begins = false;
+    std::string_view carried_text;
+    std::size_t carried_number = 0;
+    LineTraits carried_traits;
+    // Postings: looked for with JOINED_POSTINGS (`joined`) or find_postings.
+    bool postings = false;
+    bool joined = false;
+    PostingContext posting;
+    bool candidate = false;          // the line the run stopped at may begin a posting
+    std::size_t posting_number = 0;  // of the posting it is in, from 1
+    // The posting began with a news header or a file: its USENET header block is read.
+    bool news_header_start = true;
+    bool news_header_next = false;  // and so the carried posting's
+    std::string posting_subject;    // the Subject: of the news header that began it, if any
+    std::string ahead_line;         // a line of the look-ahead
+    std::size_t file = 0;           // of the line handed out, of the FAQ's files
     // With LINK_MAILTO: which lines of the block are message identifier headers, judged only
     // where a line may get mail links.
     bool judges_message_ids = false;
@@ -169,7 +207,9 @@ struct LineWalker {  // NOLINT(clang-analyzer-optin.performance.Padding)
     bool dropped = false;
     std::string_view dropped_text;
     LineTraits traits;
-    std::size_t line_number = 0;  // of the last line handed out (a Run's last)
+    std::size_t line_number = 0;  // of the last line handed out (a Run's last), in its file
+    // With find_postings: the line handed out begins a posting (posting_subject is its).
+    bool posting_seen = false;
 };
 
 void open_walker(LineWalker& walker, LineReader& faq, const Settings& settings,

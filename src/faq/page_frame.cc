@@ -31,6 +31,10 @@ void write_page_head(Writer& out, const PageNames& names, const Settings& settin
     write_markup(out, VERSION_TEXT);
     write_markup(out, " -->\n<!-- Original file: ");
     write_comment_name(out, names.faq_name);
+    for (const std::string& name : names.later_faq_names) {
+        write_markup(out, " -->\n<!-- Original file: ");
+        write_comment_name(out, name);
+    }
     write_markup(out, " -->\n<!-- HTML version : ");
     write_comment_name(out, names.output_name);
     write_markup(out, " -->\n");

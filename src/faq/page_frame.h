@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/settings.h"
 #include "io/page_writer.h"
@@ -17,6 +18,8 @@ struct PageNames {
     // As typed, for the messages; the head's comments write them so that none ends its comment.
     std::string faq_name;     // for the "Original file" comment
     std::string output_name;  // for the "HTML version" comment
+    // A FAQ of several files: those after the first, each in an "Original file" comment.
+    std::vector<std::string> later_faq_names{};
 };
 
 void write_page_head(Writer& out, const PageNames& names, const Settings& settings);

@@ -23,6 +23,7 @@ const StringPair* block_html(const Settings& settings, Block block) {
             return settings.preamble == SectionMode::Include ? &settings.preamble_html : nullptr;
         case Block::Body:
             return &settings.body_html;
+        case Block::Trailer:
         case Block::AfterBody:
             break;
     }
@@ -33,11 +34,20 @@ bool shows(const Settings& settings, Block block) {
     return block_html(settings, block) != nullptr;
 }
 
+// An empty mark before each posting after the first, for a list of parts to link to.
+void write_posting_mark(Writer& out, std::size_t number) {
+    write_markup(out, "<A NAME=\"PART");
+    write_markup(out, std::to_string(number));
+    write_markup(out, "\"></A>");
+    end_line(out);
+}
+
 }  // namespace
 
 void write_sections(LineReader& faq, Writer& out, const Settings& settings,
                     const Subjects& subjects, SectionStats& stats) {
     WalkOptions options;
+    options.find_postings = stats.byte_counts;
     options.preamble_runs = !settings.link_toc;
     options.find_markup = out.escape_text || out.count_markup;
     options.markup_ends_runs = out.count_markup;
@@ -63,7 +73,19 @@ void write_sections(LineReader& faq, Writer& out, const Settings& settings,
                 write_run(out, walker.run, walker.run_crlf, walker.run_markup);
             }
         }
+        if (walker.posting_seen && block == Block::Body) {
+            stats.postings.push_back(
+                PostingSeen{walker.file, walker.line_number, walker.posting_subject});
+        }
         switch (kind) {
+            case LineKind::PostingStart:
+                stats.postings.push_back(
+                    PostingSeen{walker.file, walker.line_number, walker.posting_subject});
+                // The first posting needs no mark: the page begins with it.
+                if (walker.posting_number > 1) {
+                    write_posting_mark(out, walker.posting_number);
+                }
+                break;
             case LineKind::BlockStart:
                 if (const StringPair* html = block_html(settings, block)) {
                     write_markup_line_if_set(out, html->first);
@@ -128,6 +150,17 @@ void write_sections(LineReader& faq, Writer& out, const Settings& settings,
                 break;
             case LineKind::Trailer:
                 stats.end_of_digest_found = true;
+                ++stats.ends_of_digest;
+                stats.end_of_digest_line = walker.line_number;
+                if (!settings.joined_postings) {
+                    stats.faq_bytes = file_size(faq);
+                    std::uint64_t read = read_position(faq);
+                    stats.bytes_after_digest = stats.faq_bytes > read ? stats.faq_bytes - read : 0;
+                }
+                write_trailer(out, text, settings);
+                break;
+            case LineKind::TrailerRest:
+                ++stats.trailer_lines;
                 write_trailer(out, text, settings);
                 break;
             case LineKind::AfterBody:

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "text/high_bytes.h"
 
@@ -15,6 +17,14 @@ struct HeaderBlockStats {
     // The line without a colon that ended the block, newline cut, when it was not empty:
     // most often a first line of the next block that the block swallowed.
     std::optional<std::string> ended_by;
+};
+
+// Where a posting begins: the FAQ's file (of several, from 0), its line there, and the
+// Subject: of the news header that begins it, if any.
+struct PostingSeen {
+    std::size_t file = 0;
+    std::size_t line = 0;
+    std::string subject;
 };
 
 struct SectionStats {
@@ -32,6 +42,15 @@ struct SectionStats {
     std::size_t subjects_without_anchor = 0;
     std::size_t separators = 0;
     bool end_of_digest_found = false;
+    std::size_t end_of_digest_line = 0;
+    std::size_t ends_of_digest = 0;  // with JOINED_POSTINGS, one a posting at most
+    std::size_t trailer_lines = 0;   // with JOINED_POSTINGS: those after the "End Of " lines
+    // Without JOINED_POSTINGS: the FAQ's bytes, and those after the digest's end, never read.
+    std::uint64_t faq_bytes = 0;
+    std::uint64_t bytes_after_digest = 0;
+    // With JOINED_POSTINGS: each posting; without, with byte_counts: each news header in the
+    // body that would begin one.
+    std::vector<PostingSeen> postings;
     // The lines that wrote an "&", "<" or ">" of the FAQ's into the page, escaped or not.
     std::size_t markup_lines = 0;
     // The bytes of 128 and above of the lines that the page's passes read, when the page

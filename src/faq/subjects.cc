@@ -109,6 +109,7 @@ void scan_faq(LineReader& faq, const Settings& settings, Subjects& subjects, Toc
         switch (kind) {
             case LineKind::End:
                 return;
+            case LineKind::PostingStart:
             case LineKind::BlockStart:
             case LineKind::BlockEnd:
             case LineKind::Header:

@@ -6,6 +6,7 @@
 #include "faq/body_state.h"
 #include "faq/layout.h"
 #include "faq/line_walker.h"
+#include "faq/postings.h"
 #include "faq/subjects.h"
 #include "markup/mail_links.h"
 #include "markup/url_links.h"
@@ -69,28 +70,82 @@ void note_end_line(EndOfLines& lines, std::string_view line) {
     shared.resize(n);
 }
 
+// Where a follower stands in a posting after the first: before its body, in its header
+// blocks or its preamble, or in its body (and what comes after it).
+enum class InPosting { HeaderBlocks, Preamble, Body };
+
 // One start of the body, read line by line.
 struct Follower {
     BodyStart* result = nullptr;
     bool running = false;
+    // The start comes after a preamble, which every posting then has, ended by this text.
+    bool preamble = false;
+    std::string end_text;
+    InPosting in_posting = InPosting::Body;
+    PostingContext top;  // of a posting after the first, where it stands among its top lines
     BodyState body;
-    SubjectWatch watch;      // the collector of the lines after hyphens, as a table's
-    std::string end_of;      // the line before, when it began "End Of "
-    bool after_end = false;  // past the first end of the digest
+    SubjectWatch watch;       // the collector of the lines after hyphens, as a table's
+    std::string end_of;       // the line before, when it began "End Of "
+    bool after_end = false;   // past the first end of the digest
+    bool in_trailer = false;  // past an end of the digest, in the posting it ended
 };
 
 void start_following(Follower& follower, BodyStart& result, std::size_t line_number,
-                     bool after_hyphens) {
+                     std::string_view end_text) {
+    bool after_hyphens = !end_text.empty();
     follower.result = &result;
     follower.running = true;
+    follower.preamble = after_hyphens;
+    follower.end_text = std::string(end_text);
     result.possible = true;
     result.line = line_number;
     // The end line of hyphens counts for the collector as any other.
     follower.watch.until_subject = after_hyphens ? 2 : 0;
 }
 
-void follow(Follower& follower, std::string_view line, std::size_t number, const Settings& digest) {
+// A posting after the first begins at the line in hand: its body begins afresh, behind its
+// header blocks where the page has them.
+void begin_posting(Follower& follower, bool header_blocks) {
     if (!follower.running) {
+        return;
+    }
+    follower.body = BodyState{};
+    start_posting(follower.top);
+    follower.end_of.clear();
+    follower.in_trailer = false;
+    follower.in_posting = header_blocks       ? InPosting::HeaderBlocks
+                          : follower.preamble ? InPosting::Preamble
+                                              : InPosting::Body;
+}
+
+// True while a posting after the first has not reached its body: its header blocks are the
+// lines that begin it (the posting rule's), its preamble ends at the start's end line
+// (consumed) or at its first separator (the body's first line). The collector looks at the
+// preamble's lines as at the body's.
+bool before_body(Follower& follower, std::string_view line) {
+    if (follower.in_posting == InPosting::HeaderBlocks) {
+        take_posting_line(follower.top, line);
+        if (follower.top.in_top) {
+            return true;
+        }
+        follower.in_posting = follower.preamble ? InPosting::Preamble : InPosting::Body;
+    }
+    if (follower.in_posting != InPosting::Preamble) {
+        return false;
+    }
+    bool ends = has_prefix_exact(line, follower.end_text);
+    if (ends || has_prefix_exact(line, SEPARATOR_PREFIX)) {
+        follower.in_posting = InPosting::Body;
+    }
+    if (ends || follower.in_posting == InPosting::Preamble) {
+        takes_subject_line(follower.watch, line);
+        return true;
+    }
+    return false;
+}
+
+void follow(Follower& follower, std::string_view line, std::size_t number, const Settings& digest) {
+    if (!follower.running || before_body(follower, line)) {
         return;
     }
     BodyStart& result = *follower.result;
@@ -102,6 +157,7 @@ void follow(Follower& follower, std::string_view line, std::size_t number, const
             result.subjects_before_end = result.subjects.count;
             follower.after_end = true;
         }
+        follower.in_trailer = true;
         note_end_line(result.end_lines, follower.end_of);
     } else if (follower.after_end && !is_blank(line)) {
         ++result.lines_after_end;
@@ -113,12 +169,21 @@ void follow(Follower& follower, std::string_view line, std::size_t number, const
             if (taken) {
                 ++result.collected;
             }
+            if (follower.in_trailer) {
+                ++result.subjects_in_trailers;
+            }
             break;
         case BodyLine::Separator:
             ++result.separators;
             break;
         default:
             break;
+    }
+}
+
+void note_posting(PostingsSeen& postings, std::size_t line) {
+    if (postings.count++ < POSTING_STARTS_KEPT) {
+        postings.starts.push_back(line);
     }
 }
 
@@ -164,24 +229,32 @@ FaqSurvey survey_faq(LineReader& faq) {
     LineWalker walker;
     WalkOptions raw;
     raw.raw = true;
+    raw.find_postings = true;
+    std::size_t posting_line = 0;  // where the last posting seen begins
     open_walker(walker, faq, digest, raw);
 
     auto region_line = [&](std::string_view text, std::size_t number) {
         if (number == region_start) {
-            start_following(from_start, survey.no_preamble, number, false);
+            start_following(from_start, survey.no_preamble, number, "");
+        }
+        if (number == posting_line) {
+            bool header_blocks = survey.usenet.lines > 0;
+            for (Follower* follower : {&from_start, &from_separator, &from_end_line}) {
+                begin_posting(*follower, header_blocks);
+            }
         }
         follow(from_start, text, number, digest);
         follow(from_separator, text, number, digest);
         follow(from_end_line, text, number, digest);
         if (has_prefix_exact(text, SEPARATOR_PREFIX) && !from_separator.running) {
-            start_following(from_separator, survey.at_separator, number + 1, true);
+            start_following(from_separator, survey.at_separator, number + 1, text);
             survey.at_separator.end_line = std::string(text);
         }
         // Where the first separator is the line of 70 hyphens, both starts are one: read
         // once, and copied at the end.
         if (has_prefix_exact(text, PREAMBLE_END_LINE) && !from_end_line.running &&
             survey.at_separator.line != number + 1) {
-            start_following(from_end_line, survey.at_end_line, number + 1, true);
+            start_following(from_end_line, survey.at_end_line, number + 1, PREAMBLE_END_LINE);
             survey.at_end_line.end_line = std::string(text);
         }
         if (!from_end_line.running &&
@@ -202,6 +275,10 @@ FaqSurvey survey_faq(LineReader& faq) {
     while (next_line(walker) != LineKind::End) {
         ++number;
         std::string_view line = walker.text;
+        if (number == 1 || walker.posting_seen) {
+            note_posting(survey.postings, number);
+            posting_line = walker.posting_seen ? number : 0;
+        }
         count_text(survey, line, links, urls);
         if (!titled && survey.title.empty()) {
             std::size_t begin = skip_white_space(line, 0);
@@ -216,9 +293,15 @@ FaqSurvey survey_faq(LineReader& faq) {
             continue;
         }
         HeaderBlockSeen& block = part == Part::FirstBlock ? survey.usenet : survey.answer;
-        bool in_block = block.lines == 0 ? is_header_line(line) : has_colon(line);
+        // A folded line of a news header goes on with the header line before it, as a
+        // conversion reads it. After the news header, an indented list behind a "Name:" line
+        // is more often a contents list than a folded header: it is no header block's.
+        bool folded =
+            part == Part::FirstBlock && block.lines > 0 && !has_colon(line) && is_folded_line(line);
+        bool in_block = block.lines == 0 ? is_header_line(line) : has_colon(line) || folded;
         if (in_block && keep_line(waiting, line)) {
             ++block.lines;
+            block.folded += folded ? 1 : 0;
             if (part == Part::FirstBlock && !titled && has_prefix_nocase(line, SUBJECT_KEYWORD)) {
                 survey.title = std::string(subject_text(line));
                 titled = true;

@@ -1,10 +1,12 @@
 // A survey of a FAQ, read once, for the configuration that fits it: where its header blocks
 // end, what may end its contents list, where its separators and subject lines stand, how its
-// digest ends, and what its text holds (addresses, URLs, "<", ">" and "&", bytes of 128 and
-// above). It classifies the body's lines as a conversion would, from each place where the body
-// may begin, so that what it says of the headings is what a page with that start would head.
+// digest ends, how many postings it joins, and what its text holds (addresses, URLs, "<", ">"
+// and "&", bytes of 128 and above). It classifies the body's lines as a conversion would, from
+// each place where the body may begin, so that what it says of the headings is what a page
+// with that start would head.
 //
-//   header blocks    the first lines that hold a ":", up to a blank line (twice at most)
+//   header blocks    the first lines that hold a ":" (and, in the first block, the folded
+//                    lines among them), up to a blank line (twice at most)
 //   body from ...    the first line after them    (no preamble)
 //                    the first separator          (PREAMBLE_END with its text)
 //                    the first line of 70 hyphens (the preamble's usual end line)
@@ -12,6 +14,11 @@
 // What it must keep to judge the FAQ (the header lines until their block ends, the subjects
 // of the headings, the lines that may be a contents list) it keeps within the bounds below,
 // and counts the rest, so that its memory does not grow with the FAQ.
+//
+// Where the FAQ is postings joined (found by the rule that JOINED_POSTINGS reads them by),
+// each later posting is followed as such a page reads it: its header blocks, when the first
+// posting has some, and its preamble, when the start has one, are no body lines, and its body
+// begins afresh.
 #pragma once
 
 #include <cstddef>
@@ -66,9 +73,11 @@ inline std::size_t kept_count(const KeptLines& lines) {
 // Forgets every line; the bounds stay.
 void clear_lines(KeptLines& lines);
 
-// A run of lines that each hold a ":", at the FAQ's start or right after the run before it.
+// A run of lines that each hold a ":" or are folded, at the FAQ's start or right after the run
+// before it.
 struct HeaderBlockSeen {
     std::size_t lines = 0;
+    std::size_t folded = 0;       // of them, lines that go on with the line before
     bool ended_by_blank = false;  // a blank line ends it: declaring it loses no line
     // No block, since lines of its form went on past HEADER_BLOCK_BOUNDS.
     bool too_long = false;
@@ -98,6 +107,18 @@ struct BodyStart {
     std::size_t subjects_before_end = 0;
     std::size_t lines_after_end = 0;
     EndOfLines end_lines;
+    // Subject lines after an "End Of " line and its stars, before the next posting begins:
+    // where postings are joined, that posting's trailer would hold them.
+    std::size_t subjects_in_trailers = 0;
+};
+
+// The postings whose first lines the survey keeps: enough for a comment to point at them.
+constexpr std::size_t POSTING_STARTS_KEPT = 5;
+
+// The postings of the FAQ, as JOINED_POSTINGS would read them.
+struct PostingsSeen {
+    std::size_t count = 0;            // 1 for a FAQ of one posting, 0 for an empty FAQ
+    std::vector<std::size_t> starts;  // the first lines of the first of them, line 1 first
 };
 
 struct FaqSurvey {
@@ -114,6 +135,7 @@ struct FaqSurvey {
     // The lines from `region_start` on, up to the first line of 70 hyphens (to the end when
     // none comes), for the table of contents: does a contents list name the subjects?
     KeptLines contents_candidates = lines_within(CONTENTS_BOUNDS);
+    PostingsSeen postings;
     std::size_t mail_lines = 0;    // lines with an at sign between a name and a dotted domain
     std::size_t url_lines = 0;     // lines with "://"
     std::size_t markup_lines = 0;  // lines with "<", ">" or "&"

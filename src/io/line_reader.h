@@ -3,11 +3,14 @@
 // without copying them.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "io/page_buffer.h"
 #include "text/high_bytes.h"
@@ -17,11 +20,18 @@ namespace digweave {
 constexpr std::size_t READ_CHUNK = std::size_t{512} * 1024;
 constexpr char CTRL_Z = 26;
 
-// Reads from a file descriptor, or from `memory` when fd is -1 (tests and fuzzers).
+// Reads from a file descriptor, or from `memory` when fd is -1 (tests and fuzzers); a FAQ of
+// several files reads them one after the other (next_file).
 struct LineReader {
     int fd = -1;
     std::string_view memory;  // what is left of the text of a memory reader
     std::string_view memory_whole;
+    // A FAQ of several files: all of them, in order, and the one read now (fd or memory).
+    std::vector<int> file_fds;
+    std::vector<std::string_view> file_texts;
+    std::size_t file = 0;
+    std::uint64_t offset = 0;  // where the buffer's first byte stands in the file
+    bool positioned = false;   // reads by pread() from `offset` on, leaving the file's own offset
     PageBuffer buffer;
     std::size_t capacity = 0;  // of `buffer`
     std::size_t begin = 0;     // next unread byte in buffer
@@ -40,6 +50,11 @@ struct LineReader {
 void open_reader(LineReader& reader, int fd, std::size_t capacity = READ_CHUNK);
 void open_memory_reader(LineReader& reader, std::string_view text,
                         std::size_t capacity = READ_CHUNK);
+// Several files, read as one FAQ: the first now, each next one at next_file.
+void open_reader_files(LineReader& reader, const std::vector<int>& fds,
+                       std::size_t capacity = READ_CHUNK);
+void open_memory_reader_files(LineReader& reader, const std::vector<std::string_view>& texts,
+                              std::size_t capacity = READ_CHUNK);
 // The reader keeps a view of the text: a temporary string would be gone before it is read.
 template <typename Text, typename = std::enable_if_t<std::is_same_v<Text, std::string>>>
 void open_memory_reader(LineReader& reader, Text&& text,
@@ -90,8 +105,30 @@ inline void skip_bytes(LineReader& reader, std::size_t length) {
 // the text it saw ends with them.
 void end_byte_scan(LineReader& reader);
 
-// Returns to the first byte and clears the end-of-file indicator; false when the input
-// cannot be repositioned (a pipe), which is reported as a read error.
+// Returns to the first byte (of the first file) and clears the end-of-file indicator; false
+// when the input cannot be repositioned (a pipe), which is reported as a read error.
 bool rewind_reader(LineReader& reader);
+
+// How many files the reader reads: one, or those of open_reader_files.
+inline std::size_t file_count(const LineReader& reader) {
+    return std::max<std::size_t>({1, reader.file_fds.size(), reader.file_texts.size()});
+}
+
+// At the end of a file, goes on to the start of the next one, keeping the buffer; false when
+// the file was the last (or cannot be read from its start, which is a read error).
+bool next_file(LineReader& reader);
+
+// Where the next unread byte stands in the file read now.
+inline std::uint64_t read_position(const LineReader& reader) {
+    return reader.offset + reader.begin;
+}
+
+// The size of the file read now (0 when it cannot be told).
+std::uint64_t file_size(const LineReader& reader);
+
+// A second reader of the same file from byte `at` of the read buffer on, which reads without
+// moving the first: for a look at the lines ahead. A reader opened so before keeps its buffer.
+void open_look_ahead(LineReader& ahead, const LineReader& reader, std::size_t at,
+                     std::size_t capacity);
 
 }  // namespace digweave

@@ -49,12 +49,6 @@ inline bool is_message_id_header(std::string_view line) {
     return has_prefix_nocase(line.substr(start), header);
 }
 
-// A line that may continue a header line: it begins with a blank or a tab and holds more
-// than blanks and tabs.
-inline bool is_folded_line(std::string_view line) {
-    return !line.empty() && (line[0] == ' ' || line[0] == '\t') && !is_blank(line);
-}
-
 // Whether `line`, as the FAQ holds it, gets no mail links: a message identifier header line,
 // or a folded line of one; `after_header` tells that of the line before it.
 inline bool holds_message_ids(bool after_header, std::string_view line) {

@@ -76,6 +76,12 @@ inline bool is_blank(std::string_view line) {
     return line.find_first_not_of(" \t") == std::string_view::npos;
 }
 
+// A line that may continue a header line (folded): it begins with a blank or a tab and holds
+// more than blanks and tabs.
+inline bool is_folded_line(std::string_view line) {
+    return !line.empty() && (line[0] == ' ' || line[0] == '\t') && !is_blank(line);
+}
+
 inline bool has_colon(std::string_view line) {
     return line.find(':') != std::string_view::npos;
 }

@@ -87,7 +87,7 @@ for kind in "${OUTPUT_KINDS[@]}"; do
     expect_no_temp .
     expect_empty_tmpdir
 
-    # The suggestion reads standard input once: no copy is made.
+    # The suggestion from a pipe is the one from the file, and its copy leaves nothing.
     new_case "$kind: --suggest-config -"
     fresh_tmpdir "$kind-suggest"
     before=$(disk_state .)
@@ -100,6 +100,30 @@ for kind in "${OUTPUT_KINDS[@]}"; do
     cmp -s "$scratch/.suggested" "$scratch/.from-file" ||
         fail "the suggestion from a pipe differs: $(diff "$scratch/.from-file" "$scratch/.suggested" | head -5)"
     expect_same_state "$before" .
+    expect_empty_tmpdir
+
+    # A posting's first line at the end of what one read of the pipe gave: the lines after it
+    # are read again, from the copy.
+    new_case "$kind: --suggest-config - with a posting at the end of a read"
+    fresh_tmpdir "$kind-suggest-postings"
+    {
+        printf 'Newsgroups: comp.example\nSubject: Parts (1/2)\nFrom: k@example.org\n\n'
+        printf 'Archive-name: parts/part1\n\n'
+        yes 'Text of the first posting.' | head -n 3000
+        printf '\nNewsgroups: comp.example\n'
+    } >"$scratch/.first-read"
+    printf 'Subject: Parts (2/2)\nFrom: k@example.org\n\nArchive-name: parts/part2\n\nMore.\n' \
+        >"$scratch/.second-read"
+    { cat "$scratch/.first-read"; sleep 0.5; cat "$scratch/.second-read"; } |
+        "${program[@]}" --suggest-config - >"$scratch/.suggested" 2>"$scratch/.stderr"
+    status=$?
+    expect_status 0
+    cat "$scratch/.first-read" "$scratch/.second-read" >"$scratch/.parts.txt"
+    "$DIGWEAVE" --suggest-config "$scratch/.parts.txt" 2>/dev/null |
+        sed "1s|for $scratch/.parts.txt |for - |" >"$scratch/.from-file"
+    cmp -s "$scratch/.suggested" "$scratch/.from-file" ||
+        fail "the suggestion from a pipe differs: $(diff "$scratch/.from-file" "$scratch/.suggested" | head -5)"
+    grep -qx JOINED_POSTINGS "$scratch/.suggested" || fail "no JOINED_POSTINGS: $(head -c 600 "$scratch/.suggested")"
     expect_empty_tmpdir
 
     # Names that stand for a pipe.

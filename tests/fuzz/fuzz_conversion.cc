@@ -4,7 +4,10 @@
 // differ in the lines that the count of lines with markup names and in no other, and the
 // page with it holds no "<" or ">" but in the program's tags, and no link inside another.
 // And the FAQ alone converted with the configuration that --suggest-config prints for it,
-// and ESCAPE_TEXT: the page holds no markup that the FAQ's text made.
+// and ESCAPE_TEXT: the page holds no markup that the FAQ's text made. And the FAQ read as
+// postings joined, with its trailers shown and no other keyword: every line of it is on the
+// page as it stands, in its order, with nothing between them but the marks of the postings,
+// wherever the read buffer ends.
 // Input: the configuration's bytes, "\0\0", the FAQ's bytes; without "\0\0" all of it is the
 // FAQ and the configuration is empty.
 #include <cstdint>
@@ -16,6 +19,7 @@
 #include "cli/suggest.h"
 #include "convert.h"
 #include "faq/survey.h"
+#include "io/line_reader.h"
 #include "link_check.h"
 #include "link_nesting.h"
 #include "page_markup.h"
@@ -121,6 +125,70 @@ void check_suggested_conversion(std::string_view faq_text) {
     }
 }
 
+// The page's lines between its "<BODY>" line and its end, which it is known to have.
+std::vector<std::string_view> body_lines(std::string_view page) {
+    constexpr std::string_view BODY_START = "\n<BODY>\n";
+    std::size_t start = page.find(BODY_START);
+    if (start == std::string_view::npos) {
+        std::abort();
+    }
+    start += BODY_START.size();
+    std::string_view body = page.substr(start, page.size() - PAGE_END.size() - start);
+    std::vector<std::string_view> lines = lines_of(body);
+    lines.pop_back();  // the empty text after the last line's "\n"
+    return lines;
+}
+
+// Every line of the FAQ is one of the page's body lines, in its order, and the page's other
+// lines are the marks of the postings, numbered from 2.
+void check_lines_kept(std::string_view faq_text, std::string_view page) {
+    std::vector<std::string_view> page_lines = body_lines(page);
+    digweave::LineReader faq;
+    digweave::open_memory_reader(faq, faq_text);
+    std::string line;
+    std::size_t at = 0;
+    std::size_t next_mark = 2;
+    while (digweave::read_line(faq, line)) {
+        digweave::strip_newline(line);
+        // A page line that is not the FAQ's next one must be the next posting's mark.
+        while (at < page_lines.size() && page_lines[at] != line &&
+               page_lines[at] == "<A NAME=\"PART" + std::to_string(next_mark) + "\"></A>") {
+            ++next_mark;
+            ++at;
+        }
+        if (at == page_lines.size() || page_lines[at] != line) {
+            std::abort();  // a line of the FAQ lost, changed or out of its order
+        }
+        ++at;
+    }
+    if (at != page_lines.size()) {
+        std::abort();  // a line the FAQ does not hold, or a posting's mark after the last line
+    }
+}
+
+// Read as postings joined, with the trailers shown and no other keyword, the FAQ loses no line.
+void check_joined_postings(std::string_view faq_text) {
+    constexpr std::string_view CONFIG = "JOINED_POSTINGS\nINCLUDE_TRAILER\n";
+    digweave::SectionStats stats;
+    digweave::Settings settings;
+    std::string page = converted(CONFIG, faq_text, stats, settings);
+    // A FAQ that spells a mark itself could hold a line the mark stands for.
+    if (faq_text.find("<A NAME=\"PART") == std::string_view::npos) {
+        check_lines_kept(faq_text, page);
+    }
+    // The look for postings reads on past the read buffer's end: the page does not depend on
+    // where that end falls.
+    digweave::SectionStats small_stats;
+    digweave::Settings small_settings;
+    std::string small_reads;
+    digweave::PageNames names{"faq.txt", "faq.HTML"};
+    if (digweave::convert_in_memory(CONFIG, faq_text, names, small_reads, small_stats,
+                                    small_settings, 7) != digweave::RunOutcome::Done ||
+        small_reads != page) {
+        std::abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -133,6 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         faq_text = input.substr(split + 2);
     }
     check_suggested_conversion(faq_text);
+    check_joined_postings(faq_text);
 
     digweave::SectionStats stats;
     digweave::Settings settings;

@@ -12,7 +12,12 @@ mkdir -p "$out"/{url_links,mail_links,bullet,conversion}
 headings_config=$out/headings.cfg
 printf '%s\n' INCLUDE_USENET_HEADERS INCLUDE_PREAMBLE LINK_TOC TOC_FROM_HEADINGS USE_DIGEST \
     INCLUDE_TRAILER LINK_MAILTO LINK_URL PREAMBLE_END ------------------------------ >"$headings_config"
-configs=("$repo/tests/faults/all.cfg" "$repo/tests/faults/body.cfg" "$headings_config" /dev/null)
+# Every block of each posting of a FAQ of postings joined, and its table of contents.
+joined_config=$out/joined.cfg
+printf '%s\n' JOINED_POSTINGS INCLUDE_USENET_HEADERS INCLUDE_ANSWER_HEADERS INCLUDE_PREAMBLE LINK_TOC \
+    USE_DIGEST INCLUDE_TRAILER LINK_MAILTO LINK_URL >"$joined_config"
+configs=("$repo/tests/faults/all.cfg" "$repo/tests/faults/body.cfg" "$headings_config"
+    "$joined_config" /dev/null)
 
 faqs=()
 for f in "$repo"/tests/cases/*/faq.txt "$repo"/../shared/corpus/*.txt; do

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs every fuzz target for SECONDS seconds, all at once, each from its seeds (seeds.sh) with a
-# fixed seed; fails when a target finds a crash, a sanitizer report, a hang or a broken
-# property. Prints the executions and coverage of each run; keeps what a failing run found in
-# ARTIFACT_DIR. Usage: smoke.sh BUILD_DIR SECONDS [ARTIFACT_DIR]
+# fixed seed and with its dictionary (TARGET.dict here) where it has one; fails when a target
+# finds a crash, a sanitizer report, a hang or a broken property. Prints the executions and
+# coverage of each run; keeps what a failing run found in ARTIFACT_DIR.
+# Usage: smoke.sh BUILD_DIR SECONDS [ARTIFACT_DIR]
 set -uo pipefail
 build=$1
 seconds=$2
@@ -19,8 +20,10 @@ declare -A pids
 for target in "${targets[@]}"; do
     mkdir -p "$work/corpus/$target"
     cp "$work/seeds/$target"/* "$work/corpus/$target/" 2>/dev/null
+    dict=()
+    [ -f "$here/$target.dict" ] && dict=(-dict="$here/$target.dict")
     "$build/tests/fuzz/fuzz_$target" -seed=1 -max_total_time="$seconds" -timeout=20 \
-        -rss_limit_mb=2048 -max_len="${max_len[$target]}" -print_final_stats=1 \
+        -rss_limit_mb=2048 -max_len="${max_len[$target]}" -print_final_stats=1 "${dict[@]}" \
         -artifact_prefix="$artifacts/$target-" "$work/corpus/$target" >"$work/$target.log" 2>&1 &
     pids[$target]=$!
 done

@@ -73,6 +73,7 @@ TEST(CommandLine, OptionsBeforeThePositionalArguments) {
         CommandLine command = parse_command_line(c.arguments);
         ASSERT_EQ(command.action, CommandAction::Convert) << shown;
         EXPECT_EQ(command.faq_name, c.faq) << shown;
+        EXPECT_EQ(command.faq_names, std::vector<std::string>{c.faq}) << shown;
         EXPECT_EQ(command.config_given, !c.config.empty()) << shown;
         EXPECT_EQ(command.config_name, c.config) << shown;
         EXPECT_EQ(command.output_given, !c.output.empty()) << shown;
@@ -117,6 +118,15 @@ TEST(CommandLine, HelpVersionAndFaultyOptions) {
         {{"-o", ""}, CommandAction::MissingArgument, "-o"},
         {{"--output"}, CommandAction::MissingArgument, "--output"},
         {{"--output=", "faq.txt"}, CommandAction::MissingArgument, "--output"},
+        {{"-c"}, CommandAction::MissingArgument, "-c"},
+        {{"-vc"}, CommandAction::MissingArgument, "-c"},
+        {{"--config"}, CommandAction::MissingArgument, "--config"},
+        {{"--config=", "faq.txt"}, CommandAction::MissingArgument, "--config"},
+        {{"--conf=a.cfg", "faq.txt"}, CommandAction::UnknownOption, "--conf=a.cfg"},
+        {{"-c", "a.cfg"}, CommandAction::Usage, ""},
+        {{"-c", "a.cfg", "--suggest-config", "faq.txt"}, CommandAction::Usage, ""},
+        {{"-c", "a.cfg", "-", "-"}, CommandAction::StandardInputTwice, "-"},
+        {{"-c", "a.cfg", "part1", "-", "part3", "-"}, CommandAction::StandardInputTwice, "-"},
         {{"-q"}, CommandAction::Usage, ""},
         {{"-o", "page.html"}, CommandAction::Usage, ""},
         {{"--"}, CommandAction::Usage, ""},
@@ -133,6 +143,42 @@ TEST(CommandLine, HelpVersionAndFaultyOptions) {
     }
 }
 
+// With -c every operand is a FAQ, in the order given; the page is named after the first.
+struct FilesCase {
+    std::vector<std::string_view> arguments;
+    std::vector<std::string> faqs;
+    std::string config;
+    std::string output;  // the page's name
+};
+
+TEST(CommandLine, ConfigOptionMakesEveryOperandAFaq) {
+    const FilesCase cases[] = {
+        {{"-c", "a.cfg", "faq.txt"}, {"faq.txt"}, "a.cfg", "faq.HTML"},
+        {{"-ca.cfg", "p1.txt", "p2.txt"}, {"p1.txt", "p2.txt"}, "a.cfg", "p1.HTML"},
+        {{"--config", "a.cfg", "p1", "p2", "p3"}, {"p1", "p2", "p3"}, "a.cfg", "p1.HTML"},
+        {{"--config=a.cfg", "p1", "b.cfg"}, {"p1", "b.cfg"}, "a.cfg", "p1.HTML"},
+        {{"-qvc", "a.cfg", "p1", "p2"}, {"p1", "p2"}, "a.cfg", "p1.HTML"},
+        {{"-c", "a.cfg", "-c", "b.cfg", "p1"}, {"p1"}, "b.cfg", "p1.HTML"},  // the last wins
+        {{"-c", "a.cfg", "-o", "page.html", "p1", "p2"}, {"p1", "p2"}, "a.cfg", "page.html"},
+        {{"-c", "a.cfg", "p1", "-"}, {"p1", "-"}, "a.cfg", "p1.HTML"},
+        {{"-c", "a.cfg", "-", "p2"}, {"-", "p2"}, "a.cfg", "-"},
+        {{"-c", "a.cfg", "--", "-q", "p2"}, {"-q", "p2"}, "a.cfg", "-q.HTML"},
+    };
+    for (const FilesCase& c : cases) {
+        std::string shown;
+        for (std::string_view a : c.arguments) {
+            shown += std::string(a) + " ";
+        }
+        CommandLine command = parse_command_line(c.arguments);
+        ASSERT_EQ(command.action, CommandAction::Convert) << shown;
+        EXPECT_EQ(command.faq_names, c.faqs) << shown;
+        EXPECT_EQ(command.faq_name, c.faqs.front()) << shown;
+        EXPECT_TRUE(command.config_given) << shown;
+        EXPECT_EQ(command.config_name, c.config) << shown;
+        EXPECT_EQ(output_name_of(command), c.output) << shown;
+    }
+}
+
 // Messages follow the page away from standard output even when the command line is refused.
 TEST(CommandLine, StandardOutputIsKnownBeforeAFault) {
     EXPECT_TRUE(page_to_standard_output(parse_command_line({"-o", "-", "--bogus", "faq.txt"})));
@@ -143,8 +189,9 @@ TEST(CommandLine, StandardOutputIsKnownBeforeAFault) {
 TEST(CommandLine, HelpIsTheUsageTextAndTheOptions) {
     std::string help = help_text();
     ASSERT_EQ(help.compare(0, usage_text().size(), usage_text()), 0);
-    for (const char* option : {"-o FILE", "--output FILE", "--output=FILE", "-q", "--quiet", "-v",
-                               "--verbose", "-h", "--help", "--version", "\"--\""}) {
+    for (const char* option :
+         {"-c CFG", "--config CFG", "--config=CFG", "-o FILE", "--output FILE", "--output=FILE",
+          "-q", "--quiet", "-v", "--verbose", "-h", "--help", "--version", "\"--\""}) {
         EXPECT_NE(help.find(option, usage_text().size()), std::string::npos) << option;
     }
 }

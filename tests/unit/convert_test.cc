@@ -221,4 +221,50 @@ TEST(Convert, SamePageForRandomDigests) {
     }
 }
 
+// A FAQ of several files is postings joined, each file beginning one, whatever the
+// configuration says; a FAQ of one file is read as its configuration says.
+TEST(Convert, SeveralFilesArePostingsJoined) {
+    const std::string two_postings =
+        "Newsgroups: n\nSubject: One\nFrom: f\n\nArchive-name: a/1\n\ntext\n\n"
+        "Newsgroups: n\nSubject: Two\nFrom: f\n\nArchive-name: a/2\n\nmore\n";
+    const std::string second = two_postings.substr(two_postings.find("\n\nNewsgroups") + 2);
+    const std::string first = two_postings.substr(0, two_postings.size() - second.size());
+    auto mark = [](int n) { return "<A NAME=\"PART" + std::to_string(n) + "\"></A>\n"; };
+    struct FilesCase {
+        const char* what;
+        std::string config;
+        std::vector<std::string> files;
+        std::string body;  // the page between "<BODY>\n" and "</BODY>"
+    };
+    const FilesCase cases[] = {
+        {"two files, no keyword", "", {"a\nb\n", "c\n"}, "a\nb\n" + mark(2) + "c\n"},
+        {"a last line without its newline ends with its file",
+         "",
+         {"a\nb", "c\n"},
+         "a\nb\n" + mark(2) + "c\n"},
+        {"an empty file is a posting", "", {"a\n", "", "c\n"}, "a\n" + mark(2) + mark(3) + "c\n"},
+        {"one file of two postings, without the keyword", "", {two_postings}, two_postings},
+        {"one file of two postings, with it",
+         "JOINED_POSTINGS\n",
+         {two_postings},
+         first + mark(2) + second},
+        {"postings are still found inside a file",
+         "",
+         {two_postings, "c\n"},
+         first + mark(2) + second + mark(3) + "c\n"},
+    };
+    for (const FilesCase& c : cases) {
+        Converted whole = convert_files(c.config, c.files);
+        ASSERT_EQ(whole.outcome, RunOutcome::Done) << c.what;
+        EXPECT_EQ(whole.settings.joined_postings, c.files.size() > 1 || !c.config.empty())
+            << c.what;
+        std::size_t body = whole.page.find("<BODY>\n") + 7;
+        EXPECT_EQ(whole.page.substr(body, whole.page.find("</BODY>") - body), c.body) << c.what;
+        for (std::size_t read_bytes : {1, 2, 3, 5, 8, 13, 40}) {
+            EXPECT_EQ(convert_files(c.config, c.files, read_bytes).page, whole.page)
+                << c.what << ": read " << read_bytes << " bytes at a time";
+        }
+    }
+}
+
 }  // namespace

@@ -30,6 +30,8 @@ Settings settings_of(const std::string& config_text) {
 
 const char* name_of(LineKind kind) {
     switch (kind) {
+        case LineKind::PostingStart:
+            return "posting";
         case LineKind::BlockStart:
             return "start";
         case LineKind::BlockEnd:
@@ -56,6 +58,8 @@ const char* name_of(LineKind kind) {
             return "dropped";
         case LineKind::Trailer:
             return "trailer";
+        case LineKind::TrailerRest:
+            return "trailer-rest";
         case LineKind::AfterBody:
             return "after";
         case LineKind::Raw:
@@ -76,6 +80,8 @@ const char* name_of(Block block) {
             return "preamble";
         case Block::Body:
             return "body";
+        case Block::Trailer:
+            return "trailer";
         case Block::AfterBody:
             return "after";
     }
@@ -115,6 +121,11 @@ std::vector<std::string> walked(const std::string& config, const std::string& fa
         }
         if (kind == LineKind::BlockStart || kind == LineKind::BlockEnd) {
             items.push_back(std::string(name_of(kind)) + " " + name_of(walker.block));
+            continue;
+        }
+        if (kind == LineKind::PostingStart) {
+            items.push_back("posting " + std::to_string(walker.posting_number) + " line " +
+                            std::to_string(walker.line_number) + " " + walker.posting_subject);
             continue;
         }
         bool text = plain && (kind == LineKind::Body || kind == LineKind::Preamble ||
@@ -210,6 +221,141 @@ TEST(LineWalker, HandsOutEachLineAsItsKind) {
          "",
          "a\nlast",
          {"start body", "run a", "body last", "end body"}},
+        {"folded header lines: a tab, blanks, several in a row, one at the block's end",
+         "INCLUDE_USENET_HEADERS\nINCLUDE_ANSWER_HEADERS\n",
+         "Subject: a\n\tb\nKeywords: c\n  d\n  e\nPath: f\n g\n\nArchive-name: h\n \nbody\n",
+         {"start usenet", "header Subject: a", "header \tb", "header Keywords: c", "header   d",
+          "header   e", "header Path: f", "header  g", "header-end ", "end usenet", "start answer",
+          "header Archive-name: h", "header-end  ", "end answer", "start body", "run body",
+          "end body"}},
+        {"a folded line cannot begin a block",
+         "INCLUDE_USENET_HEADERS\n",
+         " a\nb\n",
+         {"start usenet", "header-end  a", "end usenet", "start body", "run b", "end body"}},
+        {"a separator ends a header block and is left to what follows",
+         "INCLUDE_USENET_HEADERS\nINCLUDE_ANSWER_HEADERS\nUSE_DIGEST\n",
+         "From: a\n" + sep + "\nSubject: b\n\nx\n",
+         {"start usenet", "header From: a", "end usenet", "start answer", "end answer",
+          "start body", "body " + sep.substr(0, 30), "run ", "subject Subject: b", "run ", "run x",
+          "end body"}},
+        {"joined: two postings, each with its blocks, its body and its trailer",
+         "JOINED_POSTINGS\nINCLUDE_USENET_HEADERS\nINCLUDE_ANSWER_HEADERS\nUSE_DIGEST\n",
+         "Newsgroups: n\nSubject: One\nFrom: f\n\nArchive-name: a/1\n\nSubject: q1\n"
+         "End Of part 1\n*******\n-- \nsig\n\n"
+         "Newsgroups: n\nSubject: Two\nFrom: f\n\nArchive-name: a/2\n\nSubject: q2\n",
+         {"posting 1 line 1 One",
+          "start usenet",
+          "header Newsgroups: n",
+          "header Subject: One",
+          "header From: f",
+          "header-end ",
+          "end usenet",
+          "start answer",
+          "header Archive-name: a/1",
+          "header-end ",
+          "end answer",
+          "start body",
+          "subject Subject: q1",
+          "end body",
+          "trailer End Of part 1",
+          "trailer-rest *******",
+          "trailer-rest -- ",
+          "trailer-rest sig",
+          "trailer-rest ",
+          "posting 2 line 13 Two",
+          "start usenet",
+          "header Newsgroups: n",
+          "header Subject: Two",
+          "header From: f",
+          "header-end ",
+          "end usenet",
+          "start answer",
+          "header Archive-name: a/2",
+          "header-end ",
+          "end answer",
+          "start body",
+          "subject Subject: q2",
+          "end body"}},
+        {"joined: a posting that ends in its preamble; an mbox line; Archive-name: next block",
+         "JOINED_POSTINGS\nINCLUDE_USENET_HEADERS\nINCLUDE_PREAMBLE\n",
+         "Newsgroups: n\nSubject: One\nFrom: f\n\nintro\n\n"
+         "From x@y Mon Jan  1 00:00 1990\nNewsgroups: n\nSubject: Two\nFrom: f\n\n"
+         "Archive-name: a/2\n\nintro 2\n" +
+             END_LINE + "body\n",
+         {"posting 1 line 1 One",
+          "start usenet",
+          "header Newsgroups: n",
+          "header Subject: One",
+          "header From: f",
+          "header-end ",
+          "end usenet",
+          "start preamble",
+          "preamble intro",
+          "run ",
+          "end preamble",
+          "start body",
+          "end body",
+          "posting 2 line 7 Two",
+          "start usenet",
+          "header From x@y Mon Jan  1 00:00 1990",
+          "header Newsgroups: n",
+          "header Subject: Two",
+          "header From: f",
+          "header-end ",
+          "end usenet",
+          "start preamble",
+          "preamble Archive-name: a/2",
+          "preamble ",
+          "preamble intro 2",
+          "preamble-end " + END_LINE.substr(0, 70),
+          "end preamble",
+          "start body",
+          "run body",
+          "end body"}},
+        {"joined: a header block that a posting lacks takes no line",
+         "JOINED_POSTINGS\nINCLUDE_USENET_HEADERS\nINCLUDE_ANSWER_HEADERS\n",
+         "Send mail to\n\tlist@example.com\n",
+         {"posting 1 line 1 ", "start usenet", "end usenet", "start answer", "end answer",
+          "start body", "body Send mail to", "run \tlist@example.com", "end body"}},
+        {"joined: a preamble ends at its posting's first separator, which the body reads",
+         "JOINED_POSTINGS\nINCLUDE_PREAMBLE\nUSE_DIGEST\n",
+         "intro\n" + sep + "\nSubject: q\n",
+         {"posting 1 line 1 ", "start preamble", "preamble intro", "end preamble", "start body",
+          "body " + sep.substr(0, 30), "run ", "subject Subject: q", "end body"}},
+        {"joined: an Archive-name: block begins a posting that holds one already",
+         "JOINED_POSTINGS\nINCLUDE_USENET_HEADERS\nINCLUDE_ANSWER_HEADERS\n",
+         "Newsgroups: n\nSubject: One\nFrom: f\n\nArchive-name: a/1\n\ntext\n\n"
+         "Archive-name: a/2\nLast-modified: x\n\ntext 2\n",
+         {"posting 1 line 1 One",
+          "start usenet",
+          "header Newsgroups: n",
+          "header Subject: One",
+          "header From: f",
+          "header-end ",
+          "end usenet",
+          "start answer",
+          "header Archive-name: a/1",
+          "header-end ",
+          "end answer",
+          "start body",
+          "body text",
+          "run ",
+          "end body",
+          "posting 2 line 9 ",
+          "start answer",
+          "header Archive-name: a/2",
+          "header Last-modified: x",
+          "header-end ",
+          "end answer",
+          "start body",
+          "body text 2",
+          "end body"}},
+        {"joined: a digest message's header and a quoted article begin no posting",
+         "JOINED_POSTINGS\nUSE_DIGEST\n",
+         "x\n\nFrom: a\nDate: b\nSubject: c\n\nNewsgroups: n\nFrom: f\nSubject: s\n\ny\n",
+         {"posting 1 line 1 ", "start body", "body x", "run ", "body From: a", "run Date: b",
+          "subject Subject: c", "run ", "body Newsgroups: n", "run From: f", "run Subject: s",
+          "run ", "run y", "end body"}},
     };
     for (const WalkCase& c : cases) {
         WalkOptions options;
@@ -219,6 +365,37 @@ TEST(LineWalker, HandsOutEachLineAsItsKind) {
             EXPECT_EQ(walked(c.config, c.faq, read_bytes, true, options), plain_items(c.items))
                 << c.name << ", read " << read_bytes << " bytes at a time";
         }
+    }
+}
+
+// Each file of a FAQ of several begins a posting, its lines numbered from 1; an empty file
+// is a posting without lines.
+TEST(LineWalker, EachFileBeginsAPosting) {
+    Settings settings = settings_of("JOINED_POSTINGS\nINCLUDE_PREAMBLE\n");
+    const std::string texts[] = {"intro\n" + END_LINE + "body", "", "End Of x\n"};
+    const std::vector<std::string_view> files(std::begin(texts), std::end(texts));
+    for (std::size_t read_bytes : {READ_CHUNK, std::size_t{3}}) {
+        LineReader reader;
+        open_memory_reader_files(reader, files, read_bytes);
+        LineWalker walker;
+        open_walker(walker, reader, settings, WalkOptions{});
+        std::vector<std::string> items;
+        for (LineKind kind = next_line(walker); kind != LineKind::End; kind = next_line(walker)) {
+            if (kind == LineKind::PostingStart) {
+                items.push_back("posting " + std::to_string(walker.posting_number) + " file " +
+                                std::to_string(walker.file));
+            } else if (kind == LineKind::Preamble || kind == LineKind::Body ||
+                       kind == LineKind::Trailer) {
+                items.push_back(std::string(walker.text) + " line " +
+                                std::to_string(walker.line_number));
+            } else if (kind == LineKind::Run) {
+                items.push_back("run");
+            }
+        }
+        EXPECT_EQ(items, (std::vector<std::string>{"posting 1 file 0", "intro line 1",
+                                                   "body line 3", "posting 2 file 1",
+                                                   "posting 3 file 2", "End Of x line 1"}))
+            << read_bytes;
     }
 }
 
@@ -262,6 +439,7 @@ TEST(LineStarts, AgreeWithTheClassifierOnEveryByte) {
         "INCLUDE_PREAMBLE\nPRE_RULE\n---\n<HR>\nPRE_BULLET\no\n<LI>\n",
         "INCLUDE_PREAMBLE\nPREAMBLE_END\nEnd of contents\nUSE_DIGEST\nBULLET\n->\n<LI>\n",
         "USE_DIGEST\nBULLET\n\xe9\n<LI>\n",
+        "JOINED_POSTINGS\nINCLUDE_PREAMBLE\nPREAMBLE_END\n=\n",
     };
     for (const std::string& config : configs) {
         Settings settings = settings_of(config);
@@ -314,6 +492,9 @@ TEST(LineStarts, AgreeWithTheClassifierOnEveryByte) {
                                 // A pass that writes nothing takes rule lines for ordinary ones.
                                 if (state == RunState::Preamble) {
                                     EXPECT_FALSE(is_preamble_end_line(tried, settings)) << where;
+                                    EXPECT_FALSE(settings.joined_postings &&
+                                                 has_prefix_exact(tried, SEPARATOR_PREFIX))
+                                        << where;
                                     EXPECT_FALSE(rewrites && is_rule_line(tried, settings.pre_rule))
                                         << where;
                                 } else if (state != RunState::AfterBody) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "converted.h"
 
@@ -15,12 +16,15 @@ namespace {
 std::string report_of(const std::string& config_text, const std::string& faq_text) {
     Converted converted = convert(config_text, faq_text);
     EXPECT_EQ(converted.outcome, RunOutcome::Done);
-    return verbose_report("faq.txt", converted.stats, converted.settings);
+    return verbose_report({"faq.txt"}, converted.stats, converted.settings);
 }
 
 // Headers, a preamble that lists two subjects, two messages and the end of the digest.
 const std::string DIGEST = "From: a\n\nOne\nTwo\n" + END_LINE + "\nSubject: One\nText.\n" +
                            SEPARATOR + "\nSubject: Two\nEnd Of X\n*******\n";
+
+// A news header that begins a posting.
+const std::string NEWS_HEADER = "Newsgroups: n\nSubject: Part 2\nFrom: f\n\nArchive-name: a/2\n\n";
 
 TEST(VerboseReport, EveryBlockOfADigest) {
     EXPECT_EQ(report_of("INCLUDE_USENET_HEADERS\nINCLUDE_PREAMBLE\nLINK_TOC\nUSE_DIGEST\n", DIGEST),
@@ -125,6 +129,26 @@ TEST(VerboseReport, WarningsForTheCommonMistakes) {
         {"in the end of the digest", "", "End Of caf\xc3\xa9\n*******\n", "value line utf-8"},
         {"behind the end of the digest, which only the contents pre-pass reads",
          "INCLUDE_PREAMBLE\nLINK_TOC\n", END_LINE + "End Of X\n*******\ncaf\xe9\n", ""},
+        // 21 bytes up to the end of the digest, then 7 (a quarter) or 8 (more).
+        {"a quarter of the FAQ after the end of the digest", "", "abc\nEnd Of X\n*******\n123456\n",
+         ""},
+        {"more than a quarter after it", "", "abc\nEnd Of X\n*******\n1234567\n",
+         "warning: the digest ended at its \"End Of\" line faq.txt:2, with 8 of the FAQ's 29 "
+         "bytes after it, which the page leaves out; if they are further postings, "
+         "JOINED_POSTINGS reads each part"},
+        {"the same, read as postings", "JOINED_POSTINGS\n", "abc\nEnd Of X\n*******\n1234567\n",
+         ""},
+        {"a news header in the body", "", "text\n\n" + NEWS_HEADER + "more\n",
+         "warning: a news header stands in the body at faq.txt:3 \"Part 2\", and the page shows "
+         "it as text; if it begins a posting, JOINED_POSTINGS reads each part"},
+        {"two of them", "", "text\n\n" + NEWS_HEADER + "more\n\n" + NEWS_HEADER,
+         "warning: 2 news headers stand in the body, the first at faq.txt:3 \"Part 2\", and the "
+         "page shows them as text; if each begins a posting, JOINED_POSTINGS reads each part"},
+        {"the same, read as postings", "JOINED_POSTINGS\n", "text\n\n" + NEWS_HEADER + "more\n",
+         ""},
+        {"a news header that begins the FAQ", "", NEWS_HEADER + "text\n", ""},
+        {"a quoted article, which has no Newsgroups:", "",
+         "text\n\nFrom: a\nSubject: b\nDate: c\n\nArchive-name: x\n", ""},
     };
     for (const WarningCase& c : cases) {
         std::string report = report_of(c.config, c.faq);
@@ -138,6 +162,37 @@ TEST(VerboseReport, WarningsForTheCommonMistakes) {
             << c.what << ": one warning only\n"
             << report;
     }
+}
+
+// With JOINED_POSTINGS, the ends of the digest and each posting, by file and line: here a
+// FAQ of three files, the second of them two postings, the third empty.
+TEST(VerboseReport, ListsThePostingsByFileAndLine) {
+    const std::vector<std::string> files = {
+        "Intro\nEnd Of part 1\n*******\n\n",
+        "Newsgroups: n\nSubject: One\nFrom: f\n\nArchive-name: a/1\n\ntext\n\n" + NEWS_HEADER +
+            "more\n",
+        ""};
+    Converted converted = convert_files("", files);
+    ASSERT_EQ(converted.outcome, RunOutcome::Done);
+    std::string report =
+        verbose_report(file_names(files.size()), converted.stats, converted.settings);
+    std::size_t end = report.find("faq.txt: end of digest: ");
+    ASSERT_NE(end, std::string::npos) << report;
+    EXPECT_EQ(report.substr(end),
+              "faq.txt: end of digest: found in 1 of 4 postings, 2 trailer lines after the "
+              "\"End Of\" line\n"
+              "faq.txt: postings: 4\n"
+              "faq.txt: posting 1: faq.txt:1, without Subject:\n"
+              "faq.txt: posting 2: part2.txt:1 \"One\"\n"
+              "faq.txt: posting 3: part2.txt:9 \"Part 2\"\n"
+              "faq.txt: posting 4: part3.txt, an empty file\n");
+
+    Converted unended = convert_files("", {"a\n", "b\n"});
+    std::string plain = verbose_report(file_names(2), unended.stats, unended.settings);
+    EXPECT_NE(plain.find("faq.txt: end of digest: not found, each body ran to the end of its "
+                         "posting\nfaq.txt: postings: 2\n"),
+              std::string::npos)
+        << plain;
 }
 
 }  // namespace

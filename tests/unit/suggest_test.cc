@@ -244,4 +244,161 @@ TEST(Suggestion, TheFaqNameCannotEndItsComment) {
         << suggestion;
 }
 
+// Posting `n` of a FAQ of postings joined: a news header, an answer block and `body`; then the
+// empty line that the next posting must follow.
+std::string posting(std::size_t n, const std::string& body = "Text.\n") {
+    std::string part = std::to_string(n);
+    return "Newsgroups: comp.example\nSubject: Part " + part +
+           "\nFrom: keeper@example.org\n\nArchive-name: example/part" + part + "\n\n" + body + "\n";
+}
+
+std::string postings(std::size_t count, const std::string& body = "Text.\n") {
+    std::string faq;
+    for (std::size_t n = 1; n <= count; ++n) {
+        faq += posting(n, body);
+    }
+    return faq;
+}
+
+TEST(Survey, CountsThePostingsByTheRuleOfJoinedPostings) {
+    // Each posting() is 8 lines long.
+    const std::string digest_message =
+        "Text.\n\nDate: 1 Jan 1994\nFrom: someone@example.org\nSubject: A question\n\nText.\n";
+    const std::string quoted_article =
+        "Text.\n\nNewsgroups: comp.other\nFrom: someone@example.org\nSubject: Re: it\n\nText.\n";
+    struct Case {
+        const char* what;
+        std::string faq;
+        std::size_t count;
+        std::vector<std::size_t> starts;
+    } const cases[] = {
+        {"no line", "", 0, {}},
+        {"one posting", posting(1), 1, {1}},
+        {"two", postings(2), 2, {1, 9}},
+        {"an mbox line begins the second",
+         posting(1) + "From keeper Sat Nov 26 1994\n" + posting(2),
+         2,
+         {1, 9}},
+        {"an Archive-name: block where the posting holds one",
+         posting(1) + "Archive-name: example/part2\nLast-modified: 1994\n\nText.\n",
+         2,
+         {1, 9}},
+        {"a digest message's Date:, From: and Subject: lines", posting(1, digest_message), 1, {1}},
+        {"a quoted article without Archive-name:", posting(1, quoted_article), 1, {1}},
+        {"past the lines kept, the rest are counted",
+         postings(POSTING_STARTS_KEPT + 2),
+         POSTING_STARTS_KEPT + 2,
+         {1, 9, 17, 25, 33}},
+    };
+    for (const Case& c : cases) {
+        FaqSurvey survey = surveyed(c.faq);
+        EXPECT_EQ(survey.postings.count, c.count) << c.what;
+        EXPECT_EQ(survey.postings.starts, c.starts) << c.what;
+    }
+}
+
+TEST(Survey, FoldedLinesOfTheNewsHeader) {
+    struct Case {
+        const char* what;
+        std::string faq;
+        std::size_t usenet_lines;
+        std::size_t folded;
+        std::size_t answer_lines;
+        std::size_t region_start;
+    } const cases[] = {
+        {"a tab", "Subject: a\n\tb\nFrom: c\n\nText.\n", 3, 1, 0, 5},
+        {"blanks, several in a row, at the block's end", "Subject: a\n  b\n c\n\nText.\n", 3, 2, 0,
+         5},
+        // A line of blanks is no folded line, and ends the block without being empty.
+        {"a line of blanks", "Subject: a\n  \n\nText.\n", 0, 0, 0, 1},
+        {"no line before it in the block", "  a\nSubject: b\n\nText.\n", 0, 0, 0, 1},
+        {"an indented list after the news header is no header block's",
+         "Subject: a\n\nContents:\n  1. b\n\nText.\n", 1, 0, 0, 3},
+    };
+    for (const Case& c : cases) {
+        FaqSurvey survey = surveyed(c.faq);
+        EXPECT_EQ(survey.usenet.lines, c.usenet_lines) << c.what;
+        EXPECT_EQ(survey.usenet.folded, c.folded) << c.what;
+        EXPECT_EQ(survey.answer.lines, c.answer_lines) << c.what;
+        EXPECT_EQ(survey.region_start, c.region_start) << c.what;
+    }
+    EXPECT_NE(suggested("Subject: a\n\tb\nFrom: c\n\nText.\n")
+                  .find("# The first 3 lines hold a \":\" each or go on with the line before (1 "
+                        "folded line), ended by a blank line: a USENET header block.\n"
+                        "INCLUDE_USENET_HEADERS\n"),
+              std::string::npos);
+}
+
+// A digest of one message, `subject`, ended by `end` and its stars, and `after` them.
+std::string ended_digest(const std::string& subject, const std::string& end,
+                         const std::string& after = "") {
+    return SEPARATOR + "\nSubject: " + subject + "\n\nAn answer.\n" + SEPARATOR + "\n" + end +
+           "\n*******\n" + after;
+}
+
+TEST(Suggestion, JoinedPostings) {
+    const std::string signature = "-- \nThe keeper\n";
+    const std::string heading_after = "\nSubject: Another question\n\nIts answer.\n";
+    struct Case {
+        const char* what;
+        std::string faq;
+        std::vector<std::string> present;  // in the suggestion, in this order
+        std::vector<std::string> absent;
+    } const cases[] = {
+        {"one posting", posting(1), {}, {"JOINED_POSTINGS"}},
+        {"two",
+         postings(2),
+         {"# The FAQ joins 2 postings, beginning at lines 1 and 9: each is read in its turn, "
+          "with its own header blocks, preamble, body and trailer.\nJOINED_POSTINGS\n"},
+         {}},
+        {"three", postings(3), {"beginning at lines 1, 9 and 17: "}, {}},
+        {"more than the lines kept",
+         postings(7),
+         {"# The FAQ joins 7 postings, beginning at lines 1, 9, 17, 25, 33 and 2 more: "},
+         {}},
+        // The header blocks of the second posting and its Subject: are no body lines.
+        {"each posting's digest ends at its End Of line, a signature after it",
+         posting(1, ended_digest("Q1", "End of part 1", signature)) +
+             posting(2, ended_digest("Q2", "End of part 2", signature)),
+         {"JOINED_POSTINGS\n", "subject lines that the body heads: 2.\n",
+          "# 2 \"End Of\" lines with their stars (the first at line 14) end their postings' "
+          "bodies: each, with the lines after it up to the next posting, is its posting's "
+          "trailer.\nINCLUDE_TRAILER\n"},
+         {"RULE\n", "warning"}},
+        {"one of them ends a digest",
+         posting(1, ended_digest("Q1", "End of part 1", signature)) + posting(2),
+         {"# 1 \"End Of\" line with its stars (at line 14) ends its posting's body: it, with "
+          "the lines after it up to the next posting, is its posting's trailer.\n"
+          "INCLUDE_TRAILER\n"},
+         {"RULE\n"}},
+        {"a heading after an end, in its posting: a rule keeps it a heading",
+         posting(1, ended_digest("Q1", "End of the FAQ, part 1", heading_after)) +
+             posting(2, ended_digest("Q2", "End of the FAQ, part 2")),
+         {"subject lines that the body heads: 3.\n",
+          "# 2 \"End Of\" lines with their stars would end their postings' bodies before 1 "
+          "subject line: made rule lines, they end nothing.\nRULE\nEnd of the FAQ, part \n<HR>\n"},
+         {"INCLUDE_TRAILER"}},
+        {"a heading after an end, and too short a marker: the trailer keeps its line",
+         posting(1, ended_digest("Q1", "End of A", heading_after)) +
+             posting(2, ended_digest("Q2", "End of B")),
+         {"subject lines that the body heads: 2.\n",
+          "# warning: 1 subject line stands after them in their postings: the trailer holds "
+          "them as text, not as headings.\nINCLUDE_TRAILER\n"},
+         {"RULE\n"}},
+    };
+    for (const Case& c : cases) {
+        std::string suggestion = suggested(c.faq);
+        std::size_t at = 0;
+        for (const std::string& text : c.present) {
+            at = suggestion.find(text, at);
+            EXPECT_NE(at, std::string::npos) << c.what << ": " << text << "\n" << suggestion;
+            at = at == std::string::npos ? 0 : at + text.size();
+        }
+        for (const std::string& text : c.absent) {
+            EXPECT_EQ(suggestion.find(text), std::string::npos) << c.what << ": " << text << "\n"
+                                                                << suggestion;
+        }
+    }
+}
+
 }  // namespace
