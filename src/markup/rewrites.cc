@@ -18,8 +18,13 @@ bool stands_apart_from_links(std::string_view replacement) {
                     [](char c) { return c == '@' || c == ':'; })) {
         return false;
     }
-    // A mail address reaches back over these, and a URL's scheme over the letters among them.
-    return replacement.empty() || !is_local_char(static_cast<unsigned char>(replacement.back()));
+    if (replacement.empty()) {
+        return true;
+    }
+    // A mail address reaches back over these, and a URL's scheme over the letters among them;
+    // an address behind a "$" is the inside of a message identifier.
+    auto last = static_cast<unsigned char>(replacement.back());
+    return !is_local_char(last) && last != '$';
 }
 
 void find_links(RewrittenLine& out, const Rewrites& rewrites, const LinkHints& hints) {

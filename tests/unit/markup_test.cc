@@ -444,8 +444,8 @@ TEST(InlineMarkup, RewritesRunInTheirFixedOrder) {
 TEST(InlineMarkup, ABulletLineIsLinkedAsTheWholeLineWouldBe) {
     // Replacements that may join a link of the text behind them, or hold one, and some
     // that cannot.
-    const std::string replacements[] = {"<LI>", "",      "LI",    "<LI>mail", "x@",
-                                        "-",    "http:", "<LI>:", "(",        "<LI>a@b.example "};
+    const std::string replacements[] = {"<LI>",  "",      "LI", "<LI>mail",         "x@",   "-",
+                                        "http:", "<LI>:", "(",  "<LI>a@b.example ", "<LI>$"};
     const std::string lines[] = {
         "* bob@example.com",   "*bob@example.com",
         "*//example.com/x",    "  * see http://a.example/ and c@d.example.",
