@@ -38,8 +38,8 @@ constexpr KeywordRow pair_row(std::string_view name, StringPair Settings::*pair)
     return {name, nullptr, nullptr, nullptr, pair, KeywordKind::Pair, SectionMode::NotPresent};
 }
 constexpr KeywordRow headings_row(std::string_view name) {
-    return {name, nullptr, nullptr, nullptr, nullptr, KeywordKind::Headings,
-            SectionMode::NotPresent};
+    return {
+        name, nullptr, nullptr, nullptr, nullptr, KeywordKind::Headings, SectionMode::NotPresent};
 }
 
 using M = SectionMode;
@@ -126,6 +126,19 @@ constexpr HeadingFormName HEADING_FORMS[] = {
     {"after-separator", HeadingForm::AfterSeparator},
     {"subject-lines", HeadingForm::SubjectLines},
 };
+
+}  // namespace
+
+std::string_view heading_form_name(HeadingForm form) {
+    for (const HeadingFormName& named : HEADING_FORMS) {
+        if (named.form == form) {
+            return named.name;
+        }
+    }
+    return {};
+}
+
+namespace {
 
 // HEADINGS: a value that names no form leaves the form as it was, and is noted.
 std::size_t read_heading_form(ConfigLines& config, std::string& line, std::size_t line_number,

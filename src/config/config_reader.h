@@ -32,6 +32,9 @@ struct ConfigNotes {
     std::vector<UnknownValue> unknown_heading_forms;  // HEADINGS's
 };
 
+// The value line that names `form` after HEADINGS; empty for the digest's, which has none.
+std::string_view heading_form_name(HeadingForm form);
+
 // Reads `config` to its end into `settings`; `line` is the caller's line buffer.
 // Unknown lines are ignored; the only failure is a read error, left in config.failed.
 void read_config(LineReader& config, std::string& line, Settings& settings, ConfigNotes& notes);

@@ -81,6 +81,7 @@ void write_subject_heading(Writer& out, std::string_view line, const LineTraits&
             write_text(out, text);
         }
     };
+    stats.subject_bytes += before.size() + heading.size() + after.size();
     write_heading_text(before);
     if (match && settings.link_toc) {
         write_markup(out, "<A NAME=\"");

@@ -7,8 +7,8 @@
 #include "faq/preamble.h"
 #include "markup/bullet.h"
 #include "markup/rewrites.h"
-#include "text/section_numbers.h"
 #include "text/line_tests.h"
+#include "text/section_numbers.h"
 
 namespace digweave {
 
@@ -630,6 +630,51 @@ Taken take_after_run(LineWalker& walker, const char* start, const char* next, co
     return Taken::Line;
 }
 
+// The column a line's first character that is not white space stands at, tab stops every 8.
+std::size_t text_column(std::string_view line) {
+    std::size_t column = 0;
+    for (char c : line) {
+        if (c == '\t') {
+            column = (column / 8 + 1) * 8;
+        } else if (c == ' ') {
+            ++column;
+        } else {
+            break;
+        }
+    }
+    return column;
+}
+
+// Where the last line with text among the run's lines [begin, end) begins its text; 0 when
+// the run holds none.
+std::size_t last_text_column(const char* begin, const char* end) {
+    while (end > begin) {
+        const char* line_end = end - 1;  // its newline
+        const char* line = line_end;
+        while (line > begin && line[-1] != '\n') {
+            --line;
+        }
+        std::string_view text(line, static_cast<std::size_t>(line_end - line));
+        if (!is_blank(text)) {
+            return text_column(text);
+        }
+        end = line;
+    }
+    return 0;
+}
+
+// A run of lines goes before the line in hand: whether a line of text stood among them, for a
+// numbered heading's list rule.
+void note_run_text(LineWalker& walker, const char* begin, const char* end, std::size_t lines,
+                   std::size_t empty_lines) {
+    if (lines > empty_lines) {
+        walker.text_before = true;
+        if (walker.numbered) {
+            walker.text_before_column = last_text_column(begin, end);
+        }
+    }
+}
+
 // The run of lines that lie whole in the read buffer from its next unread byte on and can join
 // it, then the line after them where that lies whole there too. A body line that the run had
 // to classify is handed out as it was classified (`walker.classified`, `kind`). Where postings
@@ -652,9 +697,9 @@ Taken take_run_and_line(LineWalker& walker, std::string_view& text, BodyLine& ki
     const char* next = start;
     const char* end = buffer + faq.end;
     const char* stop = run_stop(walker);
-    // Where postings or headings are looked for, the line after an empty one may be one: `look` stops
-    // the loop there, for a look at it, as `stop` does where the run must end. The table marks
-    // the bytes an empty line may begin with, so that other lines pay nothing for it.
+    // Where postings or headings are looked for, the line after an empty one may be one: `look`
+    // stops the loop there, for a look at it, as `stop` does where the run must end. The table
+    // marks the bytes an empty line may begin with, so that other lines pay nothing for it.
     const char* look = stop;
     bool looking = looks && walker.posting.after_empty;  // for the line at `look`
     std::size_t empty_lines = 0;
@@ -673,7 +718,7 @@ Taken take_run_and_line(LineWalker& walker, std::string_view& text, BodyLine& ki
         bool cr = newline > next && newline[-1] == '\r';
         if (newline >= look) {
             if (!looks || !looking) {
-                walker.text_before = walker.text_before || lines > empty_lines;
+                note_run_text(walker, start, next, lines, empty_lines);
                 return take_after_run(walker, start, next, newline, lines, crlf, text);
             }
             looking = false;
@@ -683,7 +728,7 @@ Taken take_run_and_line(LineWalker& walker, std::string_view& text, BodyLine& ki
             bool heading = walker.looks_for_headings && may_be_heading(line, *walker.settings);
             walker.posting.after_empty = walker.candidate || heading;
             if (walker.candidate || heading || newline >= stop) {
-                walker.text_before = walker.text_before || lines > empty_lines;
+                note_run_text(walker, start, next, lines, empty_lines);
                 return take_after_run(walker, start, next, newline, lines, crlf, text);
             }
         }
@@ -701,7 +746,7 @@ Taken take_run_and_line(LineWalker& walker, std::string_view& text, BodyLine& ki
             Joins joins = joins_run(walker, line, first, kind);
             if (joins != Joins::Yes) {
                 walker.classified = joins == Joins::NoClassified;
-                walker.text_before = walker.text_before || lines > empty_lines;
+                note_run_text(walker, start, next, lines, empty_lines);
                 return take_after_run(walker, start, next, newline, lines, crlf, text);
             }
         }
@@ -713,7 +758,7 @@ Taken take_run_and_line(LineWalker& walker, std::string_view& text, BodyLine& ki
         // The line after the run follows an empty one that it has not looked at.
         walker.posting.after_empty = looking;
         // A numbered heading's list rule: a line of text stood before.
-        walker.text_before = walker.text_before || lines > empty_lines;
+        note_run_text(walker, start, next, lines, empty_lines);
     }
     faq.begin = static_cast<std::size_t>(next - buffer);
     walker.run = std::string_view(start, static_cast<std::size_t>(next - start));
@@ -801,21 +846,6 @@ void take_dropped_line(LineWalker& walker) {
     ++walker.taken;
 }
 
-// The column a line's first character that is not white space stands at, tab stops every 8.
-std::size_t text_column(std::string_view line) {
-    std::size_t column = 0;
-    for (char c : line) {
-        if (c == '\t') {
-            column = (column / 8 + 1) * 8;
-        } else if (c == ' ') {
-            ++column;
-        } else {
-            break;
-        }
-    }
-    return column;
-}
-
 std::string_view trimmed(std::string_view line) {
     std::size_t first = line.find_first_not_of(" \t");
     if (first == std::string_view::npos) {
@@ -896,9 +926,12 @@ bool takes_numbered_heading(LineWalker& walker, std::string_view text) {
         more = next_line_ahead(lines, walker, line);
     }
     Neighbour after = more ? neighbour_of(line) : Neighbour{};
-    // A line alone between lines of text, as a list's items stand, where it stands.
-    if (title_lines == 0 && !underline && walker.text_before && after.text &&
-        after.column == column) {
+    // A list's item inside an answer: a line alone between lines of text that stand where it
+    // stands, or indented deeper than the text before it.
+    bool in_list = walker.text_before &&
+                   (walker.text_before_column < column ||
+                    (walker.text_before_column == column && after.text && after.column == column));
+    if (title_lines == 0 && !underline && in_list) {
         return false;
     }
     // Lines taken after it may read the buffer again, which the run before it is a view of:
@@ -954,6 +987,7 @@ bool takes_numbered_heading(LineWalker& walker, std::string_view text) {
         walker.text_before = false;
     } else if (!is_blank(text)) {
         walker.text_before = true;
+        walker.text_before_column = text_column(text);
     }
 }
 
@@ -1281,9 +1315,8 @@ template <bool looks>
         walker.block = walker.at;
         // Most lines are the body's.
         if (walker.at == Block::Body) {
-            bool handed = looks && walker.looks_for_headings
-                              ? next_body_with_headings(walker, out)
-                              : next_body<looks, false>(walker, out);
+            bool handed = looks && walker.looks_for_headings ? next_body_with_headings(walker, out)
+                                                             : next_body<looks, false>(walker, out);
             if (handed) {
                 return out;
             }

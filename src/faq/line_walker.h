@@ -180,7 +180,7 @@ struct LineWalker {  // NOLINT(clang-analyzer-optin.performance.Padding)
     bool postings = false;
     bool joined = false;
     PostingContext posting;
-    bool candidate = false;          // the line the run stopped at may begin a posting
+    bool candidate = false;  // the line the run stopped at may begin a posting
     // Lines after empty ones are looked at: for postings, or for headings (HEADINGS's
     // subject-lines and numbered), which `follows_empty` then tells of the line handed out.
     bool looks_after_empty = false;
@@ -190,6 +190,7 @@ struct LineWalker {  // NOLINT(clang-analyzer-optin.performance.Padding)
     // its title's lines joined (`text` views it), with the lines it took after its first.
     bool numbered = false;
     bool text_before = false;  // since the last separator or heading, a line of text stood
+    std::size_t text_before_column = 0;  // where the last of them begins its text
     std::string heading;
     std::size_t heading_lines = 0;
     bool near_miss = false;  // the Body line handed out was a candidate, and is no heading
