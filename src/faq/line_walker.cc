@@ -645,32 +645,15 @@ std::size_t text_column(std::string_view line) {
     return column;
 }
 
-// Where the last line with text among the run's lines [begin, end) begins its text; 0 when
-// the run holds none.
-std::size_t last_text_column(const char* begin, const char* end) {
-    while (end > begin) {
-        const char* line_end = end - 1;  // its newline
-        const char* line = line_end;
-        while (line > begin && line[-1] != '\n') {
-            --line;
-        }
-        std::string_view text(line, static_cast<std::size_t>(line_end - line));
-        if (!is_blank(text)) {
-            return text_column(text);
-        }
-        end = line;
-    }
-    return 0;
-}
-
 // A run of lines goes before the line in hand: whether a line of text stood among them, for a
-// numbered heading's list rule.
-void note_run_text(LineWalker& walker, const char* begin, const char* end, std::size_t lines,
+// numbered heading's list rule; `last_text` is the last of them that is not empty.
+void note_run_text(LineWalker& walker, const char* last_text, const char* end, std::size_t lines,
                    std::size_t empty_lines) {
     if (lines > empty_lines) {
         walker.text_before = true;
-        if (walker.numbered) {
-            walker.text_before_column = last_text_column(begin, end);
+        if (walker.numbered && last_text != nullptr) {
+            walker.text_before_column =
+                text_column(std::string_view(last_text, static_cast<std::size_t>(end - last_text)));
         }
     }
 }
@@ -708,6 +691,7 @@ Taken take_run_and_line(LineWalker& walker, std::string_view& text, BodyLine& ki
     }
     bool crlf = false;
     std::size_t lines = 0;
+    const char* last_text = nullptr;  // the run's last line that is not empty
     while (next < end) {
         unsigned char first = flags[static_cast<unsigned char>(*next)];
         const void* found = std::memchr(next, '\n', static_cast<std::size_t>(end - next));
@@ -716,9 +700,10 @@ Taken take_run_and_line(LineWalker& walker, std::string_view& text, BodyLine& ki
         }
         const char* newline = static_cast<const char*>(found);
         bool cr = newline > next && newline[-1] == '\r';
+        bool empty = false;
         if (newline >= look) {
             if (!looks || !looking) {
-                note_run_text(walker, start, next, lines, empty_lines);
+                note_run_text(walker, last_text, next, lines, empty_lines);
                 return take_after_run(walker, start, next, newline, lines, crlf, text);
             }
             looking = false;
@@ -728,7 +713,7 @@ Taken take_run_and_line(LineWalker& walker, std::string_view& text, BodyLine& ki
             bool heading = walker.looks_for_headings && may_be_heading(line, *walker.settings);
             walker.posting.after_empty = walker.candidate || heading;
             if (walker.candidate || heading || newline >= stop) {
-                note_run_text(walker, start, next, lines, empty_lines);
+                note_run_text(walker, last_text, next, lines, empty_lines);
                 return take_after_run(walker, start, next, newline, lines, crlf, text);
             }
         }
@@ -739,6 +724,7 @@ Taken take_run_and_line(LineWalker& walker, std::string_view& text, BodyLine& ki
                 look = newline + 1;
                 first = 0;
                 ++empty_lines;
+                empty = true;
             }
         }
         if (first != 0) {
@@ -746,9 +732,12 @@ Taken take_run_and_line(LineWalker& walker, std::string_view& text, BodyLine& ki
             Joins joins = joins_run(walker, line, first, kind);
             if (joins != Joins::Yes) {
                 walker.classified = joins == Joins::NoClassified;
-                note_run_text(walker, start, next, lines, empty_lines);
+                note_run_text(walker, last_text, next, lines, empty_lines);
                 return take_after_run(walker, start, next, newline, lines, crlf, text);
             }
+        }
+        if (looks && !empty) {
+            last_text = next;
         }
         crlf = crlf || cr;
         next = newline + 1;
@@ -758,7 +747,7 @@ Taken take_run_and_line(LineWalker& walker, std::string_view& text, BodyLine& ki
         // The line after the run follows an empty one that it has not looked at.
         walker.posting.after_empty = looking;
         // A numbered heading's list rule: a line of text stood before.
-        note_run_text(walker, start, next, lines, empty_lines);
+        note_run_text(walker, last_text, next, lines, empty_lines);
     }
     faq.begin = static_cast<std::size_t>(next - buffer);
     walker.run = std::string_view(start, static_cast<std::size_t>(next - start));
