@@ -951,32 +951,42 @@ bool takes_numbered_heading(LineWalker& walker, std::string_view text) {
 }
 
 // With HEADINGS numbered: a heading candidate becomes a heading or an ordinary line (a near
-// miss), and the line is the neighbour before the next candidate. Out of line: the body's
-// other lines need none of it.
-[[gnu::noinline]] void note_numbered_heading(LineWalker& walker, std::string_view& text,
-                                             BodyLine& kind) {
+// miss); false while it waits for the run before it. Out of line: other lines need none of it.
+[[gnu::noinline]] bool judge_numbered_candidate(LineWalker& walker, std::string_view& text,
+                                                BodyLine& kind) {
+    if (takes_numbered_heading(walker, text)) {
+        kind = BodyLine::Subject;
+        text = walker.heading;
+        return true;
+    }
+    if (walker.heading_after_run) {
+        return false;
+    }
+    kind = BodyLine::Ordinary;
+    walker.near_miss = true;
+    return true;
+}
+
+// With HEADINGS numbered: each line handed out is judged if it is a candidate, and is the
+// neighbour before the next candidate.
+void note_numbered_heading(LineWalker& walker, std::string_view& text, BodyLine& kind) {
     walker.heading_lines = 0;
     walker.near_miss = false;
     walker.heading_after_run = false;
-    if (kind == BodyLine::HeadingCandidate) {
-        if (takes_numbered_heading(walker, text)) {
-            kind = BodyLine::Subject;
-            text = walker.heading;
-        } else if (walker.heading_after_run) {
-            return;
-        } else {
-            kind = BodyLine::Ordinary;
-            walker.near_miss = true;
-        }
+    if (kind == BodyLine::HeadingCandidate && !judge_numbered_candidate(walker, text, kind)) {
+        return;
     }
-    if (kind == BodyLine::Dropped) {
+    if (kind == BodyLine::Ordinary) {
+        std::size_t first = skip_white_space(text, 0);
+        if (first < text.size()) {
+            walker.text_before = true;
+            walker.text_before_column = text_column(text.substr(0, first + 1));
+        }
+    } else if (kind == BodyLine::Dropped) {
         // The line after it stands after a separator, as after an empty line.
         walker.posting.after_empty = true;
-    } else if (kind != BodyLine::Ordinary) {
+    } else {
         walker.text_before = false;
-    } else if (!is_blank(text)) {
-        walker.text_before = true;
-        walker.text_before_column = text_column(text);
     }
 }
 
