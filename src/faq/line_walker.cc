@@ -651,6 +651,7 @@ void note_run_text(LineWalker& walker, const char* last_text, const char* end, s
                    std::size_t empty_lines) {
     if (lines > empty_lines) {
         walker.text_before = true;
+        walker.list_item_before = false;
         if (walker.numbered && last_text != nullptr) {
             walker.text_before_column =
                 text_column(std::string_view(last_text, static_cast<std::size_t>(end - last_text)));
@@ -887,6 +888,17 @@ Neighbour neighbour_of(std::string_view line) {
 // stood before it since the last separator or heading, and the line after it that is not
 // blank is text where it stands). Its underline and its title's lines are taken with it, and
 // walker.heading holds its text, the title's lines joined.
+// The digest's end ahead: an "End Of " line that no rule takes, and its line of stars; the
+// body ends there.
+bool ends_digest_ahead(LinesAhead& lines, LineWalker& walker, std::string_view line) {
+    if (!has_prefix_nocase(line, END_OF_DIGEST_PREFIX) ||
+        is_rule_line(line, walker.settings->rule)) {
+        return false;
+    }
+    std::string_view stars;
+    return next_line_ahead(lines, walker, stars) && has_prefix_nocase(stars, END_OF_DIGEST_STARS);
+}
+
 bool takes_numbered_heading(LineWalker& walker, std::string_view text) {
     std::optional<SectionNumber> number = section_number_at(text);
     if (!number) {
@@ -906,7 +918,10 @@ bool takes_numbered_heading(LineWalker& walker, std::string_view text) {
     }
     bool underline = more && is_underline(line, heading.size());
     if (more && !underline && !is_blank(line)) {
-        return false;
+        if (!ends_digest_ahead(lines, walker, line)) {
+            return false;
+        }
+        more = false;
     }
     if (underline) {
         more = next_line_ahead(lines, walker, line);
@@ -915,11 +930,15 @@ bool takes_numbered_heading(LineWalker& walker, std::string_view text) {
         more = next_line_ahead(lines, walker, line);
     }
     Neighbour after = more ? neighbour_of(line) : Neighbour{};
+    if (after.text && ends_digest_ahead(lines, walker, line)) {
+        after = Neighbour{};
+    }
     // A list's item inside an answer: a line alone between lines of text that stand where it
-    // stands, or indented deeper than the text before it.
+    // stands, one after another item of the list, or one indented deeper than the text before.
     bool in_list = walker.text_before &&
                    (walker.text_before_column < column ||
-                    (walker.text_before_column == column && after.text && after.column == column));
+                    (walker.text_before_column == column &&
+                     (walker.list_item_before || (after.text && after.column == column))));
     if (title_lines == 0 && !underline && in_list) {
         return false;
     }
@@ -981,6 +1000,7 @@ void note_numbered_heading(LineWalker& walker, std::string_view& text, BodyLine&
         if (first < text.size()) {
             walker.text_before = true;
             walker.text_before_column = text_column(text.substr(0, first + 1));
+            walker.list_item_before = walker.near_miss;
         }
     } else if (kind == BodyLine::Dropped) {
         // The line after it stands after a separator, as after an empty line.
@@ -1096,6 +1116,10 @@ bool next_preamble(LineWalker& walker, LineKind& out) {
     walker.text = text;
     if (is_preamble_end_line(text, *walker.settings)) {
         leave(walker);
+        // The preamble's end line stands where a separator would: a subject line follows it.
+        if (walker.settings->headings == HeadingForm::AfterSeparator) {
+            walker.body.subject_due = true;
+        }
         out = LineKind::PreambleEnd;
     } else if (walker.joined && is_separator(text)) {
         // A posting's preamble ends at its first separator, which is the body's.

@@ -191,6 +191,7 @@ struct LineWalker {  // NOLINT(clang-analyzer-optin.performance.Padding)
     bool numbered = false;
     bool text_before = false;  // since the last separator or heading, a line of text stood
     std::size_t text_before_column = 0;  // where the last of them begins its text
+    bool list_item_before = false;       // that line was a list's item: numbered, no heading
     std::string heading;
     std::size_t heading_lines = 0;
     bool near_miss = false;  // the Body line handed out was a candidate, and is no heading
