@@ -118,6 +118,7 @@ std::size_t read_value(ConfigLines& config, std::string& line, OptionalText& fie
 
 // The value of HEADINGS that names each form, letter case aside.
 struct HeadingFormName {
+    // cppcheck-suppress unusedStructMember ; read in the lambdas that look a form up
     std::string_view name;
     HeadingForm form;
 };
@@ -130,12 +131,9 @@ constexpr HeadingFormName HEADING_FORMS[] = {
 }  // namespace
 
 std::string_view heading_form_name(HeadingForm form) {
-    for (const HeadingFormName& named : HEADING_FORMS) {
-        if (named.form == form) {
-            return named.name;
-        }
-    }
-    return {};
+    const auto* named = std::find_if(std::begin(HEADING_FORMS), std::end(HEADING_FORMS),
+                                     [form](const HeadingFormName& f) { return f.form == form; });
+    return named == std::end(HEADING_FORMS) ? std::string_view() : named->name;
 }
 
 namespace {
@@ -152,13 +150,15 @@ std::size_t read_heading_form(ConfigLines& config, std::string& line, std::size_
     std::size_t first = name.find_first_not_of(" \t");
     name = first == std::string_view::npos ? std::string_view() : name.substr(first);
     name = name.substr(0, name.find_last_not_of(" \t") + 1);
-    for (const HeadingFormName& form : HEADING_FORMS) {
-        if (name.size() == form.name.size() && has_prefix_nocase(name, form.name)) {
-            settings.headings = form.form;
-            return read;
-        }
+    const auto* form =
+        std::find_if(std::begin(HEADING_FORMS), std::end(HEADING_FORMS), [name](const auto& f) {
+            return name.size() == f.name.size() && has_prefix_nocase(name, f.name);
+        });
+    if (form == std::end(HEADING_FORMS)) {
+        notes.unknown_heading_forms.push_back(UnknownValue{line_number + 1, *value});
+    } else {
+        settings.headings = form->form;
     }
-    notes.unknown_heading_forms.push_back(UnknownValue{line_number + 1, *value});
     return read;
 }
 

@@ -63,7 +63,8 @@ BodyLine classify_digest_line(BodyState& state, std::string_view line, const Set
             }
             break;
         case HeadingForm::SubjectLines:
-            if ((state.subject_due || after_empty) && has_prefix_nocase(line, SUBJECT_LINE_PREFIX)) {
+            if ((state.subject_due || after_empty) &&
+                has_prefix_nocase(line, SUBJECT_LINE_PREFIX)) {
                 state.subject_due = false;
                 return BodyLine::Subject;
             }

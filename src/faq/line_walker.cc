@@ -72,9 +72,10 @@ void mark_digest_lines(LineStarts& starts, RunState state, HeadingForm form) {
         case HeadingForm::AfterSeparator:
             // Any line that is not blank is the subject.
             if (subject_due) {
-                for (unsigned char& flags : starts.flags) {
-                    flags |= MAY_BE_OTHER_KIND;
-                }
+                std::transform(starts.flags.begin(), starts.flags.end(), starts.flags.begin(),
+                               [](unsigned char flags) {
+                                   return static_cast<unsigned char>(flags | MAY_BE_OTHER_KIND);
+                               });
             }
             break;
         case HeadingForm::Numbered:
