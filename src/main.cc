@@ -152,6 +152,56 @@ Console choose_console(const CommandLine& command) {
     return console;
 }
 
+// A trial page of the FAQ, written to `sink` (/dev/null), for what it counts; false when the
+// FAQ could not be read again.
+bool try_page(int faq_fd, int sink, const std::string& config_text, SectionStats& stats,
+              Settings& settings) {
+    if (::lseek(faq_fd, 0, SEEK_SET) != 0) {
+        return false;
+    }
+    LineReader config;
+    open_memory_reader(config, config_text);
+    LineReader faq;
+    open_reader(faq, faq_fd);
+    Writer out;
+    open_writer(out, sink);
+    RunNotes notes;
+    notes.stats.byte_counts = false;
+    RunOutcome outcome = run_conversion(config, faq, out, PageNames{}, notes, settings);
+    stats = notes.stats;
+    return outcome != RunOutcome::FaqReadFailed;
+}
+
+// The trial pages behind the suggestion's HEADINGS: the FAQ's page with each form tried, and
+// where the page has a preamble and the headings are few enough, with a table of contents
+// made of them. False when the FAQ could not be read again.
+bool try_heading_forms(int faq_fd, std::string_view suggestion, std::vector<HeadingTrial>& trials) {
+    FileHandle sink;
+    sink.fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (sink.fd < 0) {
+        return true;  // no trial: the suggestion keeps the digest's headings
+    }
+    for (HeadingForm form : TRIED_HEADING_FORMS) {
+        SectionStats stats;
+        Settings settings;
+        if (!try_page(faq_fd, sink.fd, heading_trial_config(suggestion, form, false), stats,
+                      settings)) {
+            return false;
+        }
+        HeadingTrial trial{form, stats.subject_lines, stats.near_misses, 0};
+        if (settings.preamble == SectionMode::Include && trial.headings > 0 &&
+            within_heading_bounds(stats.subject_lines, stats.subject_bytes)) {
+            if (!try_page(faq_fd, sink.fd, heading_trial_config(suggestion, form, true), stats,
+                          settings)) {
+                return false;
+            }
+            trial.named = stats.preamble_lines_linked;
+        }
+        trials.push_back(trial);
+    }
+    return true;
+}
+
 // --suggest-config: the FAQ read once (a FAQ that cannot be read twice copied first, for the
 // look at the lines where a posting may begin), a configuration for it on standard output,
 // and the messages on standard error. Neither stream may be the FAQ: standard output that is
@@ -191,7 +241,13 @@ int suggest_main(const CommandLine& command) {
     if (survey.failed) {
         return fail(console, "read", command.faq_name);
     }
-    print(stdout, suggest_config(command.faq_name, survey));
+    // How the body's questions are written: each form's page tried, the best one suggested.
+    std::vector<HeadingTrial> trials;
+    if (!try_heading_forms(faq_file.fd, suggest_config(command.faq_name, survey, {}, false),
+                           trials)) {
+        return fail(console, "read", command.faq_name);
+    }
+    print(stdout, suggest_config(command.faq_name, survey, chosen_heading_form(trials)));
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? EXIT_DONE : EXIT_ERROR;
 }
 

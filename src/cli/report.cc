@@ -140,6 +140,29 @@ void warn_joined_postings(Report& report, const std::vector<std::string>& faq_na
     }
 }
 
+// HEADINGS: what the form made headings of, and the lines that nearly were.
+void add_heading_form(Report& report, const SectionStats& stats, const Settings& settings) {
+    if (settings.headings == HeadingForm::Digest) {
+        return;
+    }
+    std::string line = "headings (HEADINGS " + std::string(heading_form_name(settings.headings)) +
+                       "): " + std::to_string(stats.subject_lines);
+    if (settings.headings == HeadingForm::Numbered) {
+        line +=
+            "; lines that begin with a section number where a heading may stand, and are "
+            "none: " +
+            std::to_string(stats.near_misses);
+        for (std::size_t i = 0; i < stats.first_near_misses.size(); ++i) {
+            line += i == 0 ? " (line " : ", ";
+            line += std::to_string(stats.first_near_misses[i]);
+        }
+        if (!stats.first_near_misses.empty()) {
+            line += stats.near_misses > stats.first_near_misses.size() ? ", ...)" : ")";
+        }
+    }
+    add(report, line);
+}
+
 }  // namespace
 
 std::string count_of(std::size_t count, std::string_view one, std::string_view many) {
@@ -174,6 +197,7 @@ std::string verbose_report(const std::vector<std::string>& faq_names, const Sect
         add(report, "subject lines: " + std::to_string(stats.subject_lines) +
                         ", without anchor: " + std::to_string(stats.subjects_without_anchor));
         add(report, "separators: " + std::to_string(stats.separators));
+        add_heading_form(report, stats, settings);
     } else {
         add(report, "subject lines and separators: not looked for (that takes USE_DIGEST)");
     }
@@ -247,6 +271,12 @@ std::string config_warnings(std::string_view config_name, const ConfigNotes& not
                 std::string(note.keyword) +
                 " takes its value from the line below it, as that line stands; the rest of this "
                 "line is ignored\n";
+    }
+    for (const UnknownValue& note : notes.unknown_heading_forms) {
+        text += "warning: " + std::string(config_name) + ", line " +
+                std::to_string(note.line_number) + ": " + quoted(note.line) +
+                ": HEADINGS takes numbered, after-separator or subject-lines; the body's "
+                "headings stay its Subject: lines\n";
     }
     return text;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/report.h"
+#include "config/config_reader.h"
 #include "toc/toc_table.h"
 
 namespace digweave {
@@ -353,7 +354,45 @@ void suggest_header_blocks(Suggestion& out, const FaqSurvey& survey) {
 
 }  // namespace
 
-std::string suggest_config(std::string_view faq_name, const FaqSurvey& survey) {
+std::string heading_trial_config(std::string_view suggestion, HeadingForm form, bool contents) {
+    std::string config(suggestion);
+    config += "USE_DIGEST\n";
+    if (contents) {
+        // Every heading anchored and in the table, so that a contents line that names one links.
+        config += "LINK_TOC\nTOC_FROM_HEADINGS\n";
+    }
+    if (form != HeadingForm::Digest) {
+        config += "HEADINGS\n";
+        config += heading_form_name(form);
+        config += "\n";
+    }
+    return config;
+}
+
+bool within_heading_bounds(std::size_t headings, std::size_t heading_bytes) {
+    return headings <= HEADING_BOUNDS.lines && heading_bytes <= HEADING_BOUNDS.bytes;
+}
+
+HeadingTrial chosen_heading_form(const std::vector<HeadingTrial>& trials) {
+    if (trials.empty()) {
+        return HeadingTrial{};
+    }
+    const HeadingTrial* best = &trials.front();
+    auto score = [](const HeadingTrial& trial) {
+        return static_cast<long long>(trial.headings) - static_cast<long long>(trial.near_misses);
+    };
+    for (const HeadingTrial& trial : trials) {
+        bool better = trial.named > best->named ||
+                      (trial.named == 0 && best->named == 0 && score(trial) > score(*best));
+        if (better) {
+            best = &trial;
+        }
+    }
+    return *best;
+}
+
+std::string suggest_config(std::string_view faq_name, const FaqSurvey& survey,
+                           const HeadingTrial& heading_form, bool table_of_contents) {
     Suggestion out;
     comment(out, "digweave configuration suggested for " + std::string(faq_name) + " (" +
                      count_of(survey.lines, "line", "lines") +
@@ -392,10 +431,28 @@ std::string suggest_config(std::string_view faq_name, const FaqSurvey& survey) {
 
     comment(out, "The body as preformatted text, as it was written; its headings in <H2>.");
     pre_pair(out, "BODY_HTML");
+    bool other_form = heading_form.form != HeadingForm::Digest;
+    if (other_form) {
+        headings = heading_form.headings;
+        named = heading_form.named;
+        std::string words = "HEADINGS " + std::string(heading_form_name(heading_form.form)) +
+                            " heads " + count_of(headings, "line", "lines") + " of the body";
+        if (heading_form.form == HeadingForm::Numbered) {
+            words += " (passing over " + std::to_string(heading_form.near_misses) +
+                     " that begin with a section number)";
+        }
+        comment(out, words + ", where \"Subject: \" lines after separators head " +
+                         std::to_string(choice.headings.count) + ".");
+        keyword(out, "HEADINGS");
+        value(out, heading_form_name(heading_form.form));
+    }
     if (headings > 0) {
-        comment(out,
+        if (!other_form) {
+            comment(
+                out,
                 "Separators (lines of 29 hyphens or more): " + std::to_string(start.separators) +
                     "; subject lines that the body heads: " + std::to_string(headings) + ".");
+        }
         keyword(out, "USE_DIGEST");
         keyword(out, "DIGEST_SUBJECT_HTML");
         value(out, "</PRE><H2>");
@@ -403,7 +460,15 @@ std::string suggest_config(std::string_view faq_name, const FaqSurvey& survey) {
     } else {
         comment(out, "No \"Subject: \" line that a digest would head: the body is text.");
     }
-    if (named > 0) {
+    if (!table_of_contents) {
+        named = 0;
+    }
+    if (named > 0 && other_form) {
+        comment(out, "Preamble lines that name a heading of the body: " + std::to_string(named) +
+                         ", a table of contents made of the headings.");
+        keyword(out, "LINK_TOC");
+        keyword(out, "TOC_FROM_HEADINGS");
+    } else if (named > 0) {
         comment(out, "Preamble lines that name a subject of the body: " + std::to_string(named) +
                          ", a table of contents.");
         keyword(out, "LINK_TOC");

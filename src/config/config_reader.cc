@@ -10,9 +10,10 @@ namespace digweave {
 
 namespace {
 
-enum class KeywordKind { Mode, Flag, Text, Pair };
+enum class KeywordKind { Mode, Flag, Text, Pair, Headings };
 
-// One row per keyword; exactly one of the member pointers is used, as `kind` says.
+// One row per keyword; exactly one of the member pointers is used, as `kind` says (a
+// Headings row has one value line that names a HeadingForm).
 struct KeywordRow {
     std::string_view name;
     SectionMode Settings::*mode;
@@ -35,6 +36,10 @@ constexpr KeywordRow text_row(std::string_view name, OptionalText Settings::*tex
 }
 constexpr KeywordRow pair_row(std::string_view name, StringPair Settings::*pair) {
     return {name, nullptr, nullptr, nullptr, pair, KeywordKind::Pair, SectionMode::NotPresent};
+}
+constexpr KeywordRow headings_row(std::string_view name) {
+    return {
+        name, nullptr, nullptr, nullptr, nullptr, KeywordKind::Headings, SectionMode::NotPresent};
 }
 
 using M = SectionMode;
@@ -74,6 +79,7 @@ constexpr KeywordRow KEYWORDS[] = {
     flag_row("TOC_FROM_HEADINGS", &S::toc_from_headings),
     text_row("PREAMBLE_END", &S::preamble_end),
     flag_row("JOINED_POSTINGS", &S::joined_postings),
+    headings_row("HEADINGS"),
 };
 
 // The lines of a configuration: a CR alone ends one as a LF or a CR LF does, so that a file
@@ -110,9 +116,55 @@ std::size_t read_value(ConfigLines& config, std::string& line, OptionalText& fie
     return 1;
 }
 
+// The value of HEADINGS that names each form, letter case aside.
+struct HeadingFormName {
+    // cppcheck-suppress unusedStructMember ; read in the lambdas that look a form up
+    std::string_view name;
+    HeadingForm form;
+};
+constexpr HeadingFormName HEADING_FORMS[] = {
+    {"numbered", HeadingForm::Numbered},
+    {"after-separator", HeadingForm::AfterSeparator},
+    {"subject-lines", HeadingForm::SubjectLines},
+};
+
+}  // namespace
+
+std::string_view heading_form_name(HeadingForm form) {
+    const auto* named = std::find_if(std::begin(HEADING_FORMS), std::end(HEADING_FORMS),
+                                     [form](const HeadingFormName& f) { return f.form == form; });
+    return named == std::end(HEADING_FORMS) ? std::string_view() : named->name;
+}
+
+namespace {
+
+// HEADINGS: a value that names no form leaves the form as it was, and is noted.
+std::size_t read_heading_form(ConfigLines& config, std::string& line, std::size_t line_number,
+                              Settings& settings, ConfigNotes& notes) {
+    OptionalText value;
+    std::size_t read = read_value(config, line, value);
+    if (!value) {
+        return read;
+    }
+    std::string_view name = *value;
+    std::size_t first = name.find_first_not_of(" \t");
+    name = first == std::string_view::npos ? std::string_view() : name.substr(first);
+    name = name.substr(0, name.find_last_not_of(" \t") + 1);
+    const auto* form =
+        std::find_if(std::begin(HEADING_FORMS), std::end(HEADING_FORMS), [name](const auto& f) {
+            return name.size() == f.name.size() && has_prefix_nocase(name, f.name);
+        });
+    if (form == std::end(HEADING_FORMS)) {
+        notes.unknown_heading_forms.push_back(UnknownValue{line_number + 1, *value});
+    } else {
+        settings.headings = form->form;
+    }
+    return read;
+}
+
 // Applies the keyword's row, reading its value lines; returns how many it read.
 std::size_t apply_keyword(const KeywordRow& row, ConfigLines& config, std::string& line,
-                          Settings& settings) {
+                          std::size_t line_number, Settings& settings, ConfigNotes& notes) {
     switch (row.kind) {
         case KeywordKind::Mode:
             settings.*row.mode = row.mode_value;
@@ -126,12 +178,14 @@ std::size_t apply_keyword(const KeywordRow& row, ConfigLines& config, std::strin
             std::size_t read = read_value(config, line, (settings.*row.pair).first);
             return read + read_value(config, line, (settings.*row.pair).second);
         }
+        case KeywordKind::Headings:
+            return read_heading_form(config, line, line_number, settings, notes);
     }
     return 0;
 }
 
 constexpr bool takes_values(KeywordKind kind) {
-    return kind == KeywordKind::Text || kind == KeywordKind::Pair;
+    return kind != KeywordKind::Mode && kind != KeywordKind::Flag;
 }
 
 }  // namespace
@@ -154,7 +208,7 @@ void read_config(LineReader& config, std::string& line, Settings& settings, Conf
         if (takes_values(row->kind) && !is_blank(std::string_view(line).substr(row->name.size()))) {
             notes.texts_after_keywords.push_back(TextAfterKeyword{line_number, line, row->name});
         }
-        line_number += apply_keyword(*row, lines, line, settings);
+        line_number += apply_keyword(*row, lines, line, line_number, settings, notes);
     }
 }
 

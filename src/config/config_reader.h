@@ -19,11 +19,21 @@ struct TextAfterKeyword {
     std::string_view keyword;
 };
 
+// A value line that names none of the values its keyword takes.
+struct UnknownValue {
+    std::size_t line_number = 0;
+    std::string line;
+};
+
 // What the reader saw that a user may not have meant.
 struct ConfigNotes {
     std::size_t keyword_lines = 0;
     std::vector<TextAfterKeyword> texts_after_keywords;
+    std::vector<UnknownValue> unknown_heading_forms;  // HEADINGS's
 };
+
+// The value line that names `form` after HEADINGS; empty for the digest's, which has none.
+std::string_view heading_form_name(HeadingForm form);
 
 // Reads `config` to its end into `settings`; `line` is the caller's line buffer.
 // Unknown lines are ignored; the only failure is a read error, left in config.failed.

@@ -9,6 +9,15 @@ namespace digweave {
 
 enum class SectionMode { NotPresent = 0, Include = 1, Ignore = 2 };
 
+// How the body's questions are written (HEADINGS): as "Subject: " lines after separators, the
+// digest's way, or as one of the forms a FAQ of another layout uses.
+enum class HeadingForm {
+    Digest = 0,
+    Numbered,        // a section number and a title, set apart by empty lines or an underline
+    AfterSeparator,  // the first line that is not blank after each separator
+    SubjectLines,    // every "Subject: " line after an empty line
+};
+
 // Absent and empty differ: an empty text is set.
 using OptionalText = std::optional<std::string>;
 
@@ -31,6 +40,7 @@ struct Settings {
     bool link_url = false;
     bool escape_text = false;      // the FAQ's "&", "<" and ">" reach the page as text
     bool joined_postings = false;  // the FAQ is one or more USENET postings joined
+    HeadingForm headings = HeadingForm::Digest;
     OptionalText faq_title;
     OptionalText preamble_end;  // the text the preamble's end line begins with; absent: 70 hyphens
     OptionalText charset;       // the page's character set, declared in its head

@@ -11,15 +11,16 @@ namespace {
 // The entry of the body's next subject heading: with TOC_FROM_HEADINGS the slot that the
 // heading gave, its whole subject; otherwise the match that the pre-pass found, or, past the
 // headings that pass kept, the match looked up now.
-std::optional<TocMatch> heading_match(std::string_view line, const Subjects& subjects,
-                                      Headings& headings) {
+std::optional<TocMatch> heading_match(std::string_view line, const Settings& settings,
+                                      const Subjects& subjects, Headings& headings) {
     std::size_t heading = headings.count++;
     if (subjects.from_headings) {
-        std::string_view subject = subject_text(line);
+        std::string_view subject = heading_subject(line, settings);
         if (subject.empty()) {
             return std::nullopt;
         }
-        return TocMatch{headings.next_slot++, line.size() - subject.size(), subject.size()};
+        return TocMatch{headings.next_slot++,
+                        static_cast<std::size_t>(subject.data() - line.data()), subject.size()};
     }
     if (heading < subjects.heading_matches.size()) {
         return subjects.heading_matches[heading];
@@ -50,12 +51,38 @@ void write_subject_heading(Writer& out, std::string_view line, const LineTraits&
                            const Settings& settings, const Subjects& subjects, Headings& headings,
                            SectionStats& stats) {
     ++stats.subject_lines;
-    std::optional<TocMatch> match = heading_match(line, subjects, headings);
+    std::optional<TocMatch> match = heading_match(line, settings, subjects, headings);
     if (settings.digest_subject_html.first) {
         write_markup(out, *settings.digest_subject_html.first);
     }
+    bool digest_subject =
+        settings.headings == HeadingForm::Digest || settings.headings == HeadingForm::SubjectLines;
     std::string_view heading =
-        match ? line.substr(match->offset, match->length) : line.substr(SUBJECT_LINE_PREFIX.size());
+        digest_subject ? line.substr(SUBJECT_LINE_PREFIX.size()) : heading_subject(line, settings);
+    // The anchor wraps the part that the table names; a digest's heading is that part alone,
+    // other headings keep the words around it (a section number, a flag).
+    std::string_view before;
+    std::string_view after;
+    if (match) {
+        std::string_view named = line.substr(match->offset, match->length);
+        std::size_t begin = static_cast<std::size_t>(named.data() - heading.data());
+        if (settings.headings == HeadingForm::Digest) {
+            heading = named;
+        } else if (named.data() >= heading.data() && begin + named.size() <= heading.size()) {
+            before = heading.substr(0, begin);
+            after = heading.substr(begin + named.size());
+            heading = named;
+        }
+    }
+    auto write_heading_text = [&](std::string_view text) {
+        if (traits.no_markup) {
+            write_markup(out, text);
+        } else {
+            write_text(out, text);
+        }
+    };
+    stats.subject_bytes += before.size() + heading.size() + after.size();
+    write_heading_text(before);
     if (match && settings.link_toc) {
         write_markup(out, "<A NAME=\"");
         write_anchor_name(out, match->slot);
@@ -63,14 +90,11 @@ void write_subject_heading(Writer& out, std::string_view line, const LineTraits&
     } else {
         ++stats.subjects_without_anchor;
     }
-    if (traits.no_markup) {
-        write_markup(out, heading);
-    } else {
-        write_text(out, heading);
-    }
+    write_heading_text(heading);
     if (match && settings.link_toc) {
         write_markup(out, "</A>");
     }
+    write_heading_text(after);
     if (settings.digest_subject_html.second) {
         write_markup(out, *settings.digest_subject_html.second);
     }

@@ -8,6 +8,7 @@
 #include "markup/bullet.h"
 #include "markup/rewrites.h"
 #include "text/line_tests.h"
+#include "text/section_numbers.h"
 
 namespace digweave {
 
@@ -56,7 +57,44 @@ void mark_marker(LineStarts& starts, const OptionalText& marker) {
     }
 }
 
+// The first bytes of the body's subject lines and separators, in a state, for a form.
+void mark_digest_lines(LineStarts& starts, RunState state, HeadingForm form) {
+    bool subject_due = state == RunState::BodySubjectDue;
+    switch (form) {
+        case HeadingForm::Digest:
+            if (subject_due) {
+                mark_either_case(starts, SUBJECT_LINE_PREFIX.front());
+            }
+            break;
+        case HeadingForm::SubjectLines:
+            mark_either_case(starts, SUBJECT_LINE_PREFIX.front());
+            break;
+        case HeadingForm::AfterSeparator:
+            // Any line that is not blank is the subject.
+            if (subject_due) {
+                std::transform(starts.flags.begin(), starts.flags.end(), starts.flags.begin(),
+                               [](unsigned char flags) {
+                                   return static_cast<unsigned char>(flags | MAY_BE_OTHER_KIND);
+                               });
+            }
+            break;
+        case HeadingForm::Numbered:
+            // Told whether a subject is due or not.
+            mark(starts, SEPARATOR_PREFIX.front());
+            return;
+    }
+    if (!subject_due) {
+        mark(starts, SEPARATOR_PREFIX.front());
+    }
+}
+
 }  // namespace
+
+bool looks_after_empty_lines(const Settings& settings, const WalkOptions& options) {
+    bool headings = settings.use_digest && (settings.headings == HeadingForm::SubjectLines ||
+                                            settings.headings == HeadingForm::Numbered);
+    return headings || (settings.joined_postings && !options.raw) || options.find_postings;
+}
 
 LineStarts line_starts(RunState state, const Settings& settings, const WalkOptions& options) {
     LineStarts starts;
@@ -64,8 +102,9 @@ LineStarts line_starts(RunState state, const Settings& settings, const WalkOptio
         starts.flags[c] = options.watched[c] ? WATCHED : 0;
     }
     bool rewrites = options.rewrites;
-    // Where postings are looked for, the line after an empty one may begin one.
-    if ((settings.joined_postings && !options.raw) || options.find_postings) {
+    // Where postings or headings of some forms are looked for, the line after an empty one may
+    // be one.
+    if (looks_after_empty_lines(settings, options)) {
         mark(starts, '\n', MAY_BE_EMPTY);
         mark(starts, '\r', MAY_BE_EMPTY);
     }
@@ -86,11 +125,7 @@ LineStarts line_starts(RunState state, const Settings& settings, const WalkOptio
         case RunState::BodyNoSubjectDue:
             mark_either_case(starts, END_OF_DIGEST_PREFIX.front());
             if (settings.use_digest) {
-                if (state == RunState::BodySubjectDue) {
-                    mark_either_case(starts, SUBJECT_LINE_PREFIX.front());
-                } else {
-                    mark(starts, SEPARATOR_PREFIX.front());
-                }
+                mark_digest_lines(starts, state, settings.headings);
             }
             if (rewrites) {
                 mark_marker(starts, settings.rule.first);
@@ -142,6 +177,12 @@ void enter(LineWalker& walker, Block block) {
         if (declared(walker, next)) {
             walker.at = next;
             walker.block_lines = 0;
+            // A numbered heading may stand right where the body begins, after no text, as
+            // after an empty line.
+            walker.text_before = false;
+            if (next == Block::Body && walker.numbered) {
+                walker.posting.after_empty = true;
+            }
             // Each block's lines are judged afresh.
             start_message_id_lines(walker.message_ids, *walker.faq);
             queue(walker, LineKind::BlockStart, next);
@@ -405,11 +446,13 @@ PostingStart check_ahead(LineWalker& walker, std::string_view text) {
 // The posting rule on a line just taken from the FAQ. True when, with JOINED_POSTINGS, it
 // begins the next posting: it is carried, to begin it once the blocks before it have ended.
 // Most lines follow a line that is not empty, past the top: they need one look.
+template <bool looks>
 inline bool begins_posting(LineWalker& walker, std::string_view text) {
-    if (!walker.postings) {
+    if (!looks) {
         return false;
     }
-    if (!walker.posting.after_empty && !walker.posting.in_top) {
+    walker.follows_empty = walker.posting.after_empty;
+    if (!walker.postings || (!walker.posting.after_empty && !walker.posting.in_top)) {
         walker.posting.after_empty = text.empty();
         return false;
     }
@@ -496,14 +539,16 @@ const LineStarts& starts_now(const LineWalker& walker) {
 
 // The body line `text` is, where the walker stands; a line whose first byte no other kind
 // begins with is an ordinary one.
+template <bool headings>
 BodyLine classify(LineWalker& walker, std::string_view text) {
     const LineStarts& starts = starts_now(walker);
-    if (!awaits_next_line(walker.body) && !starts.every_line &&
+    bool after_empty = headings && walker.follows_empty;
+    if (!awaits_next_line(walker.body) && !starts.every_line && !after_empty &&
         (text.empty() ||
          (starts.flags[static_cast<unsigned char>(text.front())] & MAY_BE_OTHER_KIND) == 0)) {
         return BodyLine::Ordinary;
     }
-    return classify_body_line(walker.body, text, *walker.settings);
+    return classify_body_line(walker.body, text, *walker.settings, after_empty);
 }
 
 // Whether runs are taken now: in the preamble, the body and after it, only where no line is
@@ -586,13 +631,42 @@ Taken take_after_run(LineWalker& walker, const char* start, const char* next, co
     return Taken::Line;
 }
 
+// The column a line's first character that is not white space stands at, tab stops every 8.
+std::size_t text_column(std::string_view line) {
+    std::size_t column = 0;
+    for (char c : line) {
+        if (c == '\t') {
+            column = (column / 8 + 1) * 8;
+        } else if (c == ' ') {
+            ++column;
+        } else {
+            break;
+        }
+    }
+    return column;
+}
+
+// A run of lines goes before the line in hand: whether a line of text stood among them, for a
+// numbered heading's list rule; `last_text` is the last of them that is not empty.
+void note_run_text(LineWalker& walker, const char* last_text, const char* end, std::size_t lines,
+                   std::size_t empty_lines) {
+    if (lines > empty_lines) {
+        walker.text_before = true;
+        walker.list_item_before = false;
+        if (walker.numbered && last_text != nullptr) {
+            walker.text_before_column =
+                text_column(std::string_view(last_text, static_cast<std::size_t>(end - last_text)));
+        }
+    }
+}
+
 // The run of lines that lie whole in the read buffer from its next unread byte on and can join
 // it, then the line after them where that lies whole there too. A body line that the run had
 // to classify is handed out as it was classified (`walker.classified`, `kind`). Where postings
-// are looked for (`postings`, a template argument so that a run without them pays nothing for
-// it), a line after an empty one that may begin one is handed out on its own, before anything
-// else is made of it.
-template <bool postings>
+// or headings are looked for after empty lines (`looks`, a template argument so that a run
+// without them pays nothing for it), a line after an empty one that may begin a posting or be
+// a heading is handed out on its own, before anything else is made of it.
+template <bool looks>
 Taken take_run_and_line(LineWalker& walker, std::string_view& text, BodyLine& kind) {
     LineReader& faq = *walker.faq;
     if (faq.begin == faq.end) {
@@ -608,16 +682,18 @@ Taken take_run_and_line(LineWalker& walker, std::string_view& text, BodyLine& ki
     const char* next = start;
     const char* end = buffer + faq.end;
     const char* stop = run_stop(walker);
-    // Where postings are looked for, the line after an empty one may begin one: `look` stops
-    // the loop there, for a look at it, as `stop` does where the run must end. The table marks
-    // the bytes an empty line may begin with, so that other lines pay nothing for it.
+    // Where postings or headings are looked for, the line after an empty one may be one: `look`
+    // stops the loop there, for a look at it, as `stop` does where the run must end. The table
+    // marks the bytes an empty line may begin with, so that other lines pay nothing for it.
     const char* look = stop;
-    bool looking = postings && walker.posting.after_empty;  // for the line at `look`
+    bool looking = looks && walker.posting.after_empty;  // for the line at `look`
+    std::size_t empty_lines = 0;
     if (looking) {
         look = next;
     }
     bool crlf = false;
     std::size_t lines = 0;
+    const char* last_text = nullptr;  // the run's last line that is not empty
     while (next < end) {
         unsigned char first = flags[static_cast<unsigned char>(*next)];
         const void* found = std::memchr(next, '\n', static_cast<std::size_t>(end - next));
@@ -626,25 +702,31 @@ Taken take_run_and_line(LineWalker& walker, std::string_view& text, BodyLine& ki
         }
         const char* newline = static_cast<const char*>(found);
         bool cr = newline > next && newline[-1] == '\r';
+        bool empty = false;
         if (newline >= look) {
-            if (!postings || !looking) {
+            if (!looks || !looking) {
+                note_run_text(walker, last_text, next, lines, empty_lines);
                 return take_after_run(walker, start, next, newline, lines, crlf, text);
             }
             looking = false;
             look = stop;
-            auto length = static_cast<std::size_t>(newline - cr - next);
-            walker.candidate = may_begin_posting(std::string_view(next, length));
-            walker.posting.after_empty = walker.candidate;
-            if (walker.candidate || newline >= stop) {
+            std::string_view line(next, static_cast<std::size_t>(newline - cr - next));
+            walker.candidate = walker.postings && may_begin_posting(line);
+            bool heading = walker.looks_for_headings && may_be_heading(line, *walker.settings);
+            walker.posting.after_empty = walker.candidate || heading;
+            if (walker.candidate || heading || newline >= stop) {
+                note_run_text(walker, last_text, next, lines, empty_lines);
                 return take_after_run(walker, start, next, newline, lines, crlf, text);
             }
         }
         if (first != 0) {
             // An empty line joins any run.
-            if (postings && (first & MAY_BE_EMPTY) != 0 && newline - cr == next) {
+            if (looks && (first & MAY_BE_EMPTY) != 0 && newline - cr == next) {
                 looking = true;
                 look = newline + 1;
                 first = 0;
+                ++empty_lines;
+                empty = true;
             }
         }
         if (first != 0) {
@@ -652,16 +734,22 @@ Taken take_run_and_line(LineWalker& walker, std::string_view& text, BodyLine& ki
             Joins joins = joins_run(walker, line, first, kind);
             if (joins != Joins::Yes) {
                 walker.classified = joins == Joins::NoClassified;
+                note_run_text(walker, last_text, next, lines, empty_lines);
                 return take_after_run(walker, start, next, newline, lines, crlf, text);
             }
+        }
+        if (looks && !empty) {
+            last_text = next;
         }
         crlf = crlf || cr;
         next = newline + 1;
         ++lines;
     }
-    if constexpr (postings) {
+    if constexpr (looks) {
         // The line after the run follows an empty one that it has not looked at.
         walker.posting.after_empty = looking;
+        // A numbered heading's list rule: a line of text stood before.
+        note_run_text(walker, last_text, next, lines, empty_lines);
     }
     faq.begin = static_cast<std::size_t>(next - buffer);
     walker.run = std::string_view(start, static_cast<std::size_t>(next - start));
@@ -680,6 +768,7 @@ Taken take_run_and_line(LineWalker& walker, std::string_view& text, BodyLine& ki
 
 // The next line of a block, with the run before it where runs are taken now: the carried
 // line first, if one is; a line that begins the next posting is carried instead.
+template <bool looks>
 Taken take_next(LineWalker& walker, std::string_view& text, BodyLine& kind) {
     walker.classified = false;
     // What was known of the line before it (a held one's) is not this line's.
@@ -696,12 +785,11 @@ Taken take_next(LineWalker& walker, std::string_view& text, BodyLine& kind) {
     }
     Taken taken = Taken::EndOfPosting;
     if (runs_now(walker)) {
-        taken = walker.postings ? take_run_and_line<true>(walker, text, kind)
-                                : take_run_and_line<false>(walker, text, kind);
+        taken = take_run_and_line<looks>(walker, text, kind);
     } else if (take_line(walker, text)) {
         taken = Taken::Line;
     }
-    if (taken != Taken::Line || !begins_posting(walker, text)) {
+    if (taken != Taken::Line || !begins_posting<looks>(walker, text)) {
         return taken;
     }
     if (walker.run_lines == 0) {
@@ -738,17 +826,195 @@ void take_dropped_line(LineWalker& walker) {
     }
     skip_bytes(*walker.faq, length);
     classify_body_line(walker.body, next, *walker.settings);
-    // A blank line begins no posting.
-    if (walker.postings) {
+    // A blank line begins no posting. A numbered heading may stand after it, as after an
+    // empty line.
+    if (walker.looks_after_empty) {
         take_posting_line(walker.posting, next);
+        walker.posting.after_empty = walker.posting.after_empty || walker.numbered;
     }
     walker.dropped = true;
     walker.dropped_text = next;
     ++walker.taken;
 }
 
+std::string_view trimmed(std::string_view line) {
+    std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return line.substr(first, line.find_last_not_of(" \t") + 1 - first);
+}
+
+// A heading's underline: a line of "-", "=" or "~" alone, at least half as long as the
+// heading's text.
+bool is_underline(std::string_view line, std::size_t heading_length) {
+    std::string_view marks = trimmed(line);
+    return !marks.empty() && marks.size() * 2 >= heading_length &&
+           marks.find_first_not_of("-=~") == std::string_view::npos;
+}
+
+// What the line that is not blank after a numbered heading candidate is: text (neither a
+// separator nor an underline), and its column.
+struct Neighbour {
+    bool text = false;
+    std::size_t column = 0;
+};
+
+// Most lines begin with a letter after a few blanks: told at their first byte that is not
+// white space.
+Neighbour neighbour_of(std::string_view line) {
+    Neighbour neighbour;
+    std::size_t i = 0;
+    std::size_t column = 0;
+    for (; i < line.size() && (line[i] == ' ' || line[i] == '\t'); ++i) {
+        column = line[i] == '\t' ? (column / 8 + 1) * 8 : column + 1;
+    }
+    neighbour.column = column;
+    if (i == line.size()) {
+        return neighbour;
+    }
+    char first = line[i];
+    if (first == '-' || first == '=' || first == '~') {
+        std::string_view rest = trimmed(line.substr(i));
+        neighbour.text = rest.find_first_not_of("-=~") != std::string_view::npos;
+        return neighbour;
+    }
+    neighbour.text = true;
+    return neighbour;
+}
+
+// Whether the heading candidate `text` is a numbered heading: the line after it is empty, an
+// underline or none, or its title goes on in lines that stand at the title's column (or
+// deeper) up to an empty line; and, a line alone, it is no item of a list among text (text
+// stood before it since the last separator or heading, and the line after it that is not
+// blank is text where it stands). Its underline and its title's lines are taken with it, and
+// walker.heading holds its text, the title's lines joined.
+// The digest's end ahead: an "End Of " line that no rule takes, and its line of stars; the
+// body ends there.
+bool ends_digest_ahead(LinesAhead& lines, LineWalker& walker, std::string_view line) {
+    if (!has_prefix_nocase(line, END_OF_DIGEST_PREFIX) ||
+        is_rule_line(line, walker.settings->rule)) {
+        return false;
+    }
+    std::string_view stars;
+    return next_line_ahead(lines, walker, stars) && has_prefix_nocase(stars, END_OF_DIGEST_STARS);
+}
+
+bool takes_numbered_heading(LineWalker& walker, std::string_view text) {
+    std::optional<SectionNumber> number = section_number_at(text);
+    if (!number) {
+        return false;
+    }
+    std::string_view heading = trimmed(text);
+    std::size_t column = text_column(text);
+    LinesAhead lines;
+    start_lines_ahead(lines, walker);
+    std::string_view line;
+    std::size_t title_lines = 0;
+    bool more = next_line_ahead(lines, walker, line);
+    while (more && !is_blank(line) && text_column(line) >= number->title_column &&
+           !is_underline(line, heading.size())) {
+        ++title_lines;
+        more = next_line_ahead(lines, walker, line);
+    }
+    bool underline = more && is_underline(line, heading.size());
+    if (more && !underline && !is_blank(line)) {
+        if (!ends_digest_ahead(lines, walker, line)) {
+            return false;
+        }
+        more = false;
+    }
+    if (underline) {
+        more = next_line_ahead(lines, walker, line);
+    }
+    while (more && is_blank(line)) {
+        more = next_line_ahead(lines, walker, line);
+    }
+    Neighbour after = more ? neighbour_of(line) : Neighbour{};
+    if (after.text && ends_digest_ahead(lines, walker, line)) {
+        after = Neighbour{};
+    }
+    // A list's item inside an answer: a line alone between lines of text that stand where it
+    // stands, one after another item of the list, or one indented deeper than the text before.
+    bool in_list = walker.text_before &&
+                   (walker.text_before_column < column ||
+                    (walker.text_before_column == column &&
+                     (walker.list_item_before || (after.text && after.column == column))));
+    if (title_lines == 0 && !underline && in_list) {
+        return false;
+    }
+    // Lines taken after it may read the buffer again, which the run before it is a view of:
+    // the run goes first.
+    if (title_lines + (underline ? 1 : 0) > 0 && walker.run_lines > 0) {
+        walker.heading_after_run = true;
+        return false;
+    }
+    // The heading's text, before the lines after it are taken.
+    walker.heading.assign(heading);
+    std::size_t number_of_line = walker.line_number;
+    for (std::size_t i = 0; i < title_lines; ++i) {
+        std::string_view title;
+        take_line(walker, title);
+        walker.heading += ' ';
+        walker.heading += trimmed(title);
+    }
+    if (underline) {
+        std::string_view ignored;
+        take_line(walker, ignored);
+    }
+    walker.heading_lines = title_lines + (underline ? 1 : 0);
+    walker.line_number = number_of_line;
+    if (walker.looks_after_empty) {
+        walker.posting.after_empty = false;
+    }
+    return true;
+}
+
+// With HEADINGS numbered: a heading candidate becomes a heading or an ordinary line (a near
+// miss); false while it waits for the run before it. Out of line: other lines need none of it.
+[[gnu::noinline]] bool judge_numbered_candidate(LineWalker& walker, std::string_view& text,
+                                                BodyLine& kind) {
+    if (takes_numbered_heading(walker, text)) {
+        kind = BodyLine::Subject;
+        text = walker.heading;
+        return true;
+    }
+    if (walker.heading_after_run) {
+        return false;
+    }
+    kind = BodyLine::Ordinary;
+    walker.near_miss = true;
+    return true;
+}
+
+// With HEADINGS numbered: each line handed out is judged if it is a candidate, and is the
+// neighbour before the next candidate.
+void note_numbered_heading(LineWalker& walker, std::string_view& text, BodyLine& kind) {
+    walker.heading_lines = 0;
+    walker.near_miss = false;
+    walker.heading_after_run = false;
+    if (kind == BodyLine::HeadingCandidate && !judge_numbered_candidate(walker, text, kind)) {
+        return;
+    }
+    if (kind == BodyLine::Ordinary) {
+        std::size_t first = skip_white_space(text, 0);
+        if (first < text.size()) {
+            walker.text_before = true;
+            walker.text_before_column = text_column(text.substr(0, first + 1));
+            walker.list_item_before = walker.near_miss;
+        }
+    } else if (kind == BodyLine::Dropped) {
+        // The line after it stands after a separator, as after an empty line.
+        walker.posting.after_empty = true;
+    } else {
+        walker.text_before = false;
+    }
+}
+
 // The next body line or event; false when the pass must go round again (a held line, an
-// event queued).
+// event queued). With `headings` (HEADINGS's subject-lines or numbered), what a line after an
+// empty one is depends on that; a body without them need not look.
+template <bool looks, bool headings>
 bool next_body(LineWalker& walker, LineKind& out) {
     std::string_view text;
     BodyLine kind = BodyLine::Ordinary;
@@ -759,7 +1025,7 @@ bool next_body(LineWalker& walker, LineKind& out) {
         walker.line_number = walker.pending_number;
         walker.traits = walker.pending_traits;
     } else {
-        Taken taken = take_next(walker, text, kind);
+        Taken taken = take_next<looks>(walker, text, kind);
         if (taken == Taken::RunOnly) {
             out = LineKind::Run;
             return true;
@@ -769,7 +1035,7 @@ bool next_body(LineWalker& walker, LineKind& out) {
             return false;
         }
         if (!walker.classified) {
-            kind = classify(walker, text);
+            kind = classify<headings>(walker, text);
         }
         if (walker.holding) {
             walker.holding = false;
@@ -795,6 +1061,20 @@ bool next_body(LineWalker& walker, LineKind& out) {
             return true;
         }
     }
+    if (headings && walker.numbered) {
+        note_numbered_heading(walker, text, kind);
+        // The run before a heading that takes lines after it goes first; the heading comes
+        // next.
+        if (walker.heading_after_run) {
+            walker.pending = true;
+            walker.pending_text = text;
+            walker.pending_kind = kind;
+            walker.pending_number = walker.line_number;
+            walker.pending_traits = walker.traits;
+            out = LineKind::Run;
+            return true;
+        }
+    }
     if (kind == BodyLine::EndOfCandidate) {
         walker.held.assign(text);
         walker.held_number = walker.line_number;
@@ -816,10 +1096,16 @@ bool next_body(LineWalker& walker, LineKind& out) {
     return true;
 }
 
+// Out of line: a body without such headings keeps its own lean steps.
+[[gnu::noinline]] bool next_body_with_headings(LineWalker& walker, LineKind& out) {
+    return next_body<true, true>(walker, out);
+}
+
+template <bool looks>
 bool next_preamble(LineWalker& walker, LineKind& out) {
     std::string_view text;
     BodyLine unused = BodyLine::Ordinary;
-    Taken taken = take_next(walker, text, unused);
+    Taken taken = take_next<looks>(walker, text, unused);
     if (taken == Taken::RunOnly) {
         out = LineKind::Run;
         return true;
@@ -831,6 +1117,10 @@ bool next_preamble(LineWalker& walker, LineKind& out) {
     walker.text = text;
     if (is_preamble_end_line(text, *walker.settings)) {
         leave(walker);
+        // The preamble's end line stands where a separator would: a subject line follows it.
+        if (walker.settings->headings == HeadingForm::AfterSeparator) {
+            walker.body.subject_due = true;
+        }
         out = LineKind::PreambleEnd;
     } else if (walker.joined && is_separator(text)) {
         // A posting's preamble ends at its first separator, which is the body's.
@@ -846,10 +1136,11 @@ bool next_preamble(LineWalker& walker, LineKind& out) {
     return true;
 }
 
+template <bool looks>
 bool next_after_body(LineWalker& walker, LineKind& out) {
     std::string_view text;
     BodyLine unused = BodyLine::Ordinary;
-    Taken taken = take_next(walker, text, unused);
+    Taken taken = take_next<looks>(walker, text, unused);
     if (taken == Taken::RunOnly) {
         out = LineKind::Run;
         return true;
@@ -875,10 +1166,11 @@ bool is_header_line(const LineWalker& walker, std::string_view text) {
     return walker.joined && walker.at == Block::UsenetHeaders && is_mbox_line(text);
 }
 
+template <bool looks>
 bool next_header(LineWalker& walker, LineKind& out) {
     std::string_view text;
     BodyLine unused = BodyLine::Ordinary;
-    if (take_next(walker, text, unused) != Taken::Line) {
+    if (take_next<looks>(walker, text, unused) != Taken::Line) {
         leave(walker);
         return false;
     }
@@ -904,7 +1196,7 @@ bool next_header(LineWalker& walker, LineKind& out) {
 // next file. Its first line goes through the posting rule afresh, for where its top ends.
 void begin_posting(LineWalker& walker, bool file_start) {
     ++walker.posting_number;
-    walker.body = BodyState{};
+    walker.body = start_body(*walker.settings);
     walker.holding = false;
     walker.pending = false;
     walker.news_header_start = file_start || walker.news_header_next;
@@ -930,10 +1222,11 @@ void begin_posting(LineWalker& walker, bool file_start) {
 
 // A posting's trailer reads on to the next posting, or to the end of the FAQ's file, where the
 // next file begins one.
+template <bool looks>
 bool next_trailer(LineWalker& walker, LineKind& out) {
     std::string_view text;
     BodyLine unused = BodyLine::Ordinary;
-    if (take_next(walker, text, unused) == Taken::Line) {
+    if (take_next<looks>(walker, text, unused) == Taken::Line) {
         walker.text = text;
         out = LineKind::TrailerRest;
         return true;
@@ -979,7 +1272,9 @@ bool next_other(LineWalker& walker, LineKind& out) {
             out = LineKind::End;
             return true;
         }
-        begins_posting(walker, text);
+        if (walker.looks_after_empty) {
+            begins_posting<true>(walker, text);
+        }
         walker.text = text;
         out = LineKind::Raw;
         return true;
@@ -1005,6 +1300,12 @@ void open_walker(LineWalker& walker, LineReader& faq, const Settings& settings,
     walker.judges_message_ids = options.rewrites && settings.link_mailto;
     walker.joined = settings.joined_postings && !options.raw;
     walker.postings = walker.joined || options.find_postings;
+    walker.looks_after_empty = looks_after_empty_lines(settings, options);
+    walker.looks_for_headings = settings.use_digest && !options.raw &&
+                                (settings.headings == HeadingForm::SubjectLines ||
+                                 settings.headings == HeadingForm::Numbered);
+    walker.numbered = walker.looks_for_headings && settings.headings == HeadingForm::Numbered;
+    walker.body = start_body(settings);
     // Where no posting is looked for, no line is among those that begin one.
     walker.posting.in_top = walker.postings;
     for (RunState state : {RunState::Preamble, RunState::BodySubjectDue, RunState::BodyNoSubjectDue,
@@ -1016,8 +1317,12 @@ void open_walker(LineWalker& walker, LineReader& faq, const Settings& settings,
     }
 }
 
-// Inlined whole, the steps of one line cost no calls.
-[[gnu::flatten]] LineKind next_line(LineWalker& walker) {
+namespace {
+
+// Inlined whole, the steps of one line cost no calls; a walker that looks at no line after an
+// empty one (`looks`) has its own steps, without the look.
+template <bool looks>
+[[gnu::flatten]] LineKind walk(LineWalker& walker) {
     walker.traits.known = false;
     walker.traits.message_ids = false;
     walker.run_lines = 0;
@@ -1034,7 +1339,9 @@ void open_walker(LineWalker& walker, LineReader& faq, const Settings& settings,
         walker.block = walker.at;
         // Most lines are the body's.
         if (walker.at == Block::Body) {
-            if (next_body(walker, out)) {
+            bool handed = looks && walker.looks_for_headings ? next_body_with_headings(walker, out)
+                                                             : next_body<looks, false>(walker, out);
+            if (handed) {
                 return out;
             }
             continue;
@@ -1044,23 +1351,29 @@ void open_walker(LineWalker& walker, LineReader& faq, const Settings& settings,
             case Block::Body:
                 break;
             case Block::Preamble:
-                handed = next_preamble(walker, out);
+                handed = next_preamble<looks>(walker, out);
                 break;
             case Block::UsenetHeaders:
             case Block::AnswerHeaders:
-                handed = next_header(walker, out);
+                handed = next_header<looks>(walker, out);
                 break;
             case Block::Trailer:
-                handed = next_trailer(walker, out);
+                handed = next_trailer<looks>(walker, out);
                 break;
             case Block::AfterBody:
-                handed = next_after_body(walker, out);
+                handed = next_after_body<looks>(walker, out);
                 break;
         }
         if (handed) {
             return out;
         }
     }
+}
+
+}  // namespace
+
+LineKind next_line(LineWalker& walker) {
+    return walker.looks_after_empty ? walk<true>(walker) : walk<false>(walker);
 }
 
 }  // namespace digweave

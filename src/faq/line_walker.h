@@ -129,6 +129,9 @@ constexpr std::size_t RUN_STATES = 4;
 
 LineStarts line_starts(RunState state, const Settings& settings, const WalkOptions& options);
 
+// Whether a pass with these settings looks at the line after each empty one.
+bool looks_after_empty_lines(const Settings& settings, const WalkOptions& options);
+
 // Its fields stand by what they mean, not by size: one walker a pass, so the padding costs nothing.
 struct LineWalker {  // NOLINT(clang-analyzer-optin.performance.Padding)
     LineReader* faq = nullptr;
@@ -177,7 +180,22 @@ struct LineWalker {  // NOLINT(clang-analyzer-optin.performance.Padding)
     bool postings = false;
     bool joined = false;
     PostingContext posting;
-    bool candidate = false;          // the line the run stopped at may begin a posting
+    bool candidate = false;  // the line the run stopped at may begin a posting
+    // Lines after empty ones are looked at: for postings, or for headings (HEADINGS's
+    // subject-lines and numbered), which `follows_empty` then tells of the line handed out.
+    bool looks_after_empty = false;
+    bool looks_for_headings = false;
+    bool follows_empty = false;
+    // HEADINGS numbered: the line before the next candidate, and the heading handed out last,
+    // its title's lines joined (`text` views it), with the lines it took after its first.
+    bool numbered = false;
+    bool text_before = false;  // since the last separator or heading, a line of text stood
+    std::size_t text_before_column = 0;  // where the last of them begins its text
+    bool list_item_before = false;       // that line was a list's item: numbered, no heading
+    std::string heading;
+    std::size_t heading_lines = 0;
+    bool near_miss = false;  // the Body line handed out was a candidate, and is no heading
+    bool heading_after_run = false;
     std::size_t posting_number = 0;  // of the posting it is in, from 1
     // The posting began with a news header or a file: its USENET header block is read.
     bool news_header_start = true;

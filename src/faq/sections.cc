@@ -34,6 +34,15 @@ bool shows(const Settings& settings, Block block) {
     return block_html(settings, block) != nullptr;
 }
 
+// The near misses the report names.
+constexpr std::size_t NEAR_MISSES_KEPT = 5;
+
+void note_near_miss(SectionStats& stats, std::size_t line) {
+    if (stats.near_misses++ < NEAR_MISSES_KEPT) {
+        stats.first_near_misses.push_back(line);
+    }
+}
+
 // An empty mark before each posting after the first, for a list of parts to link to.
 void write_posting_mark(Writer& out, std::size_t number) {
     write_markup(out, "<A NAME=\"PART");
@@ -132,11 +141,14 @@ void write_sections(LineReader& faq, Writer& out, const Settings& settings,
                 break;
             case LineKind::Body:
                 ++stats.body_lines;
+                if (walker.near_miss) {
+                    note_near_miss(stats, walker.line_number);
+                }
                 write_body_line(out, text, walker.traits,
                                 walker.traits.message_ids ? body_without_mail : body, rewritten);
                 break;
             case LineKind::Subject:
-                ++stats.body_lines;
+                stats.body_lines += 1 + walker.heading_lines;
                 write_subject_heading(out, text, walker.traits, settings, subjects, headings,
                                       stats);
                 break;

@@ -39,6 +39,11 @@ struct SectionStats {
     std::size_t preamble_lines_linked = 0;
     std::size_t body_lines = 0;  // dropped lines included, the end-of-digest pair not
     std::size_t subject_lines = 0;
+    std::size_t subject_bytes = 0;  // of the headings' texts
+    // With HEADINGS numbered: the lines that begin with a section number where a heading may
+    // stand and that are no heading, and the first of them.
+    std::size_t near_misses = 0;
+    std::vector<std::size_t> first_near_misses;
     std::size_t subjects_without_anchor = 0;
     std::size_t separators = 0;
     bool end_of_digest_found = false;

@@ -130,7 +130,7 @@ void scan_faq(LineReader& faq, const Settings& settings, Subjects& subjects, Toc
         }
         if (kind == LineKind::Subject) {
             if (scan.from_headings) {
-                add_toc_entry(subjects.toc, subject_text(text));
+                add_toc_entry(subjects.toc, heading_subject(text, settings));
             } else {
                 take_heading(scan, text, subjects);
             }

@@ -402,3 +402,79 @@ TEST(Suggestion, JoinedPostings) {
 }
 
 }  // namespace
+
+// The form of the headings: the one whose headings the contents lines name most; where none
+// names any, the one that heads most lines, less its near misses; the earlier on a tie.
+TEST(Suggestion, ChoosesTheHeadingForm) {
+    using F = HeadingForm;
+    struct Case {
+        const char* what;
+        std::vector<HeadingTrial> trials;
+        HeadingForm expected;
+    } const cases[] = {
+        {"no trial", {}, F::Digest},
+        {"a digest that heads all",
+         {{F::Digest, 20, 0, 0},
+          {F::SubjectLines, 20, 0, 0},
+          {F::AfterSeparator, 20, 0, 0},
+          {F::Numbered, 3, 1, 0}},
+         F::Digest},
+        {"numbered headings after separators, no contents list",
+         {{F::Digest, 1, 0, 0},
+          {F::SubjectLines, 5, 0, 0},
+          {F::AfterSeparator, 39, 0, 0},
+          {F::Numbered, 39, 0, 0}},
+         F::AfterSeparator},
+        {"near misses weigh against a form",
+         {{F::Digest, 0, 0, 0},
+          {F::SubjectLines, 0, 0, 0},
+          {F::AfterSeparator, 10, 0, 0},
+          {F::Numbered, 12, 4, 0}},
+         F::AfterSeparator},
+        {"contents lines name the numbered headings",
+         {{F::Digest, 0, 0, 0},
+          {F::SubjectLines, 0, 0, 0},
+          {F::AfterSeparator, 30, 0, 2},
+          {F::Numbered, 25, 9, 24}},
+         F::Numbered},
+        {"named alike: the digest's, though another heads more",
+         {{F::Digest, 76, 0, 109},
+          {F::SubjectLines, 76, 0, 109},
+          {F::AfterSeparator, 69, 0, 98},
+          {F::Numbered, 81, 1, 109}},
+         F::Digest},
+        {"Subject: lines without separators",
+         {{F::Digest, 125, 0, 0},
+          {F::SubjectLines, 126, 0, 0},
+          {F::AfterSeparator, 124, 0, 0},
+          {F::Numbered, 25, 0, 0}},
+         F::SubjectLines},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(chosen_heading_form(c.trials).form, c.expected) << c.what;
+    }
+}
+
+TEST(Suggestion, TheHeadingFormAndItsTable) {
+    const std::string faq = "Contents\n\n1. Alpha\n2. Beta\n\n" + std::string(70, '-') +
+                            "\n\n1. Alpha\n\nText.\n\n2. Beta\n\nMore text.\n";
+    FaqSurvey survey = surveyed(faq);
+    std::string digest = suggest_config("faq.txt", survey);
+    EXPECT_EQ(digest.find("HEADINGS"), std::string::npos) << digest;
+
+    std::string numbered = suggest_config("faq.txt", survey, {HeadingForm::Numbered, 2, 1, 2});
+    for (const char* text :
+         {"# HEADINGS numbered heads 2 lines of the body (passing over 1 that begin with a "
+          "section number), where \"Subject: \" lines after separators head 0.\nHEADINGS\n"
+          "numbered\nUSE_DIGEST\nDIGEST_SUBJECT_HTML\n",
+          "a table of contents made of the headings.\nLINK_TOC\nTOC_FROM_HEADINGS\n"}) {
+        EXPECT_NE(numbered.find(text), std::string::npos) << text << "\n" << numbered;
+    }
+    // A trial's configuration: no table of its own, so that its memory stays flat.
+    std::string trial = suggest_config("faq.txt", survey, {HeadingForm::Numbered, 2, 1, 2}, false);
+    EXPECT_EQ(trial.find("LINK_TOC"), std::string::npos) << trial;
+    EXPECT_EQ(heading_trial_config("X\n", HeadingForm::Numbered, false),
+              "X\nUSE_DIGEST\nHEADINGS\nnumbered\n");
+    EXPECT_EQ(heading_trial_config("X\n", HeadingForm::Digest, true),
+              "X\nUSE_DIGEST\nLINK_TOC\nTOC_FROM_HEADINGS\n");
+}
