@@ -381,9 +381,10 @@ HeadingTrial chosen_heading_form(const std::vector<HeadingTrial>& trials) {
     auto score = [](const HeadingTrial& trial) {
         return static_cast<long long>(trial.headings) - static_cast<long long>(trial.near_misses);
     };
+    auto named = [](const HeadingTrial& trial) { return std::max(trial.named, trial.loose_named); };
     for (const HeadingTrial& trial : trials) {
-        bool better = trial.named > best->named ||
-                      (trial.named == 0 && best->named == 0 && score(trial) > score(*best));
+        bool better = named(trial) > named(*best) ||
+                      (named(trial) == 0 && named(*best) == 0 && score(trial) > score(*best));
         if (better) {
             best = &trial;
         }
@@ -463,7 +464,17 @@ std::string suggest_config(std::string_view faq_name, const FaqSurvey& survey,
     if (!table_of_contents) {
         named = 0;
     }
-    if (named > 0 && other_form) {
+    std::size_t exact = std::max(named, heading_form.named);
+    if (table_of_contents && heading_form.loose_named > exact) {
+        comment(out,
+                "Contents entries that name a heading as people write them (numbers, "
+                "spacing, case, wording, wrapped lines), in the preamble and in contents "
+                "messages: " +
+                    std::to_string(heading_form.loose_named) + ", where " + std::to_string(exact) +
+                    " name one byte for byte.");
+        keyword(out, "LINK_TOC");
+        keyword(out, "TOC_LOOSE_MATCH");
+    } else if (named > 0 && other_form) {
         comment(out, "Preamble lines that name a heading of the body: " + std::to_string(named) +
                          ", a table of contents made of the headings.");
         keyword(out, "LINK_TOC");
