@@ -35,11 +35,22 @@ void write_entry_line(Writer& out, std::string_view text, const LineTraits& trai
     std::pair<std::size_t, std::size_t> span = entry_link_span(faq_text);
     std::size_t begin = rewritten.joined + span.first;
     std::size_t end = rewritten.joined + span.second;
-    auto overlaps = [&](const Links& links) {
-        return std::any_of(links.begin(), links.end(),
-                           [&](const Link& link) { return link.begin < end && begin < link.end; });
-    };
-    if (begin == end || overlaps(rewritten.mail_links) || overlaps(rewritten.url_links)) {
+    // A mail or URL link inside the span ends it before that link; one the span begins in
+    // leaves no room for it.
+    bool inside_link = false;
+    for (const Links* links : {&rewritten.mail_links, &rewritten.url_links}) {
+        for (const Link& link : *links) {
+            inside_link = inside_link || (link.begin <= begin && begin < link.end);
+            if (begin < link.begin && link.begin < end) {
+                end = link.begin;
+            }
+        }
+    }
+    std::string_view line = rewritten.text;
+    while (end > begin && is_white_space(static_cast<unsigned char>(line[end - 1]))) {
+        --end;
+    }
+    if (begin == end || inside_link) {
         write_rewritten_line(out, rewritten);
     } else {
         LinkTag tag{};
