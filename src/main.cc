@@ -203,6 +203,7 @@ bool try_heading_forms(int faq_fd, std::string_view suggestion, std::vector<Head
                 return false;
             }
             trial.loose_named = stats.preamble_lines_linked;
+            trial.loose_headings = stats.subject_lines - stats.loose.headings_unnamed;
         }
         trials.push_back(trial);
     }

@@ -304,6 +304,18 @@ bool has_unknown_key(std::string_view entry, const std::vector<std::string>& key
     return !std::binary_search(keys.begin(), keys.end(), key);
 }
 
+// A line that begins the next entry rather than going on with the one before: a section
+// number, or a lettered item ("A. Unix", "b) Mac") of the entry's list.
+bool begins_an_entry(std::string_view line) {
+    if (section_number_at(line)) {
+        return true;
+    }
+    std::size_t first = skip_white_space(line, 0);
+    return first + 2 < line.size() && is_letter(static_cast<unsigned char>(line[first])) &&
+           (line[first + 1] == '.' || line[first + 1] == ')') &&
+           is_white_space(static_cast<unsigned char>(line[first + 2]));
+}
+
 // The entries among the kept lines, each with the lines that continue it, matched to the
 // headings: every entry of the preamble, and those of a message most of whose lines (three
 // at least) name headings of other messages.
@@ -337,7 +349,7 @@ void match_entries(const TocScan& scan, Subjects& subjects) {
                    scan.entry_lines[next].place.file == scan.entry_lines[next - 1].place.file &&
                    scan.entry_lines[next].place.line == scan.entry_lines[next - 1].place.line + 1) {
                 std::string_view line = entry_line(scan, next);
-                if (!continues_entry(first, line) || section_number_at(line)) {
+                if (!continues_entry(first, line) || begins_an_entry(line)) {
                     break;
                 }
                 entry += ' ';
