@@ -267,26 +267,9 @@ std::string_view entry_line(const TocScan& scan, std::size_t index) {
     return std::string_view(scan.entry_text).substr(begin, scan.entry_lines[index].end - begin);
 }
 
-// The keys of the headings' section numbers, each in the form keys compare by.
-std::vector<std::string> heading_keys(const Subjects& subjects) {
-    std::vector<std::string> keys;
-    for (std::size_t slot = 0; slot < subjects.toc.entries.size(); ++slot) {
-        std::optional<SectionNumber> number = section_number_at(toc_entry(subjects.toc, slot));
-        if (number) {
-            std::string key;
-            for (char c : number->key) {
-                key += section_key_byte(c);
-            }
-            keys.push_back(key);
-        }
-    }
-    std::sort(keys.begin(), keys.end());
-    return keys;
-}
-
 // An entry that begins with a section number (behind flags such as "!" or "+") whose key no
 // heading carries.
-bool has_unknown_key(std::string_view entry, const std::vector<std::string>& keys) {
+bool has_unknown_key(std::string_view entry, const LooseHeadings& headings) {
     std::size_t first = 0;
     while (first < entry.size() &&
            (is_white_space(static_cast<unsigned char>(entry[first])) || entry[first] == '!' ||
@@ -298,10 +281,8 @@ bool has_unknown_key(std::string_view entry, const std::vector<std::string>& key
         return false;
     }
     std::string key;
-    for (char c : number->key) {
-        key += section_key_byte(c);
-    }
-    return !std::binary_search(keys.begin(), keys.end(), key);
+    append_section_key(key, number->key);
+    return headings.by_key.count(key) == 0;
 }
 
 // A line that begins the next entry rather than going on with the one before: a section
@@ -322,7 +303,6 @@ bool begins_an_entry(std::string_view line) {
 void match_entries(const TocScan& scan, Subjects& subjects) {
     LooseMatchNotes& notes = subjects.loose_notes;
     notes.lines_not_kept = scan.lines_not_kept;
-    std::vector<std::string> keys = heading_keys(subjects);
     std::vector<bool> named(subjects.toc.entries.size(), false);
     std::vector<EntryLink> message_links;
     std::string entry;
@@ -364,7 +344,7 @@ void match_entries(const TocScan& scan, Subjects& subjects) {
                 naming_lines += next - i;
                 message_links.push_back(EntryLink{scan.entry_lines[i].place.file,
                                                   scan.entry_lines[i].place.line, *slot});
-            } else if (has_unknown_key(entry, keys)) {
+            } else if (has_unknown_key(entry, subjects.loose_headings)) {
                 if (notes.unknown_keys++ < 10) {
                     notes.first_unknown_keys.push_back(scan.entry_lines[i].place);
                 }
