@@ -1,0 +1,507 @@
+#include "toc/loose_match.h"
+
+#include <algorithm>
+
+#include "text/section_numbers.h"
+
+namespace digweave {
+
+namespace {
+
+constexpr std::size_t FEWEST_BEGINNING_WORDS = 3;
+constexpr std::uint64_t HASH_START = 0xcbf29ce484222325ULL;
+constexpr std::uint64_t HASH_PRIME = 0x100000001b3ULL;
+constexpr std::uint64_t RUN_FACTOR = 0x9e3779b97f4a7c15ULL;
+constexpr std::uint64_t ELLIPSIS_HASH = 0x2e2e2eULL;
+constexpr std::string_view FLAGS[] = {"revised", "new", "updated"};
+
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
+
+// Bytes of 128 and up are letters of some 8-bit or UTF-8 text.
+bool is_word_byte(char c) {
+    auto b = static_cast<unsigned char>(c);
+    return (b >= '0' && b <= '9') || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || b >= 128;
+}
+
+char folded(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// A text's words, folded, in `text` from `words[first]` on.
+struct Words {
+    const std::string* text = nullptr;
+    const LooseWord* words = nullptr;
+    std::size_t count = 0;
+};
+
+bool is_ellipsis(const LooseWord& word) {
+    return word.length == 0;
+}
+
+std::string_view word_text(const Words& w, std::size_t i) {
+    return std::string_view(*w.text).substr(w.words[i].offset, w.words[i].length);
+}
+
+bool same_word(const Words& a, std::size_t i, const Words& b, std::size_t j) {
+    return !is_ellipsis(a.words[i]) && !is_ellipsis(b.words[j]) && word_text(a, i) == word_text(b, j);
+}
+
+// Two texts without ellipses, word for word.
+bool same_words(const Words& a, const Words& b) {
+    if (a.count != b.count) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.count; ++i) {
+        if (!same_word(a, i, b, i)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::size_t real_words(const Words& w) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < w.count; ++i) {
+        n += is_ellipsis(w.words[i]) ? 0 : 1;
+    }
+    return n;
+}
+
+std::uint64_t word_hash(std::string_view word) {
+    std::uint64_t h = HASH_START;
+    for (char c : word) {
+        h = (h ^ static_cast<unsigned char>(c)) * HASH_PRIME;
+    }
+    return word.empty() ? ELLIPSIS_HASH : h;
+}
+
+std::uint64_t extend_hash(std::uint64_t run, std::uint64_t word) {
+    return (run ^ word) * RUN_FACTOR + 1;
+}
+
+std::uint64_t run_hash(const Words& w, std::size_t begin, std::size_t end) {
+    std::uint64_t h = HASH_START;
+    for (std::size_t i = begin; i < end; ++i) {
+        h = extend_hash(h, word_hash(word_text(w, i)));
+    }
+    return h;
+}
+
+// What normalising a text found: its section number's key as written ("1-2"), if any.
+struct Normalised {
+    std::string_view key;
+    bool numbered = false;
+    bool has_ellipsis = false;
+};
+
+// The section number a text begins with: at its start, or after the punctuation in front
+// of it ("!01.02" marks a changed entry, "... 0.1" a subsection).
+std::optional<SectionNumber> leading_number(std::string_view text, std::size_t& shift) {
+    shift = 0;
+    if (auto number = section_number_at(text)) {
+        return number;
+    }
+    std::size_t p = 0;
+    while (p < text.size() && !is_word_byte(text[p])) {
+        ++p;
+    }
+    if (p == 0 || p == text.size()) {
+        return std::nullopt;
+    }
+    auto number = section_number_at(text.substr(p));
+    if (number) {
+        shift = p;
+    }
+    return number;
+}
+
+// Appends the words of `text` after its section number to `out` and `words`: folded, an
+// ellipsis as a word without bytes, none at either end, a trailing flag dropped.
+Normalised normalise(std::string_view text, std::string& out, std::vector<LooseWord>& words) {
+    Normalised result;
+    std::size_t shift = 0;
+    std::size_t start = 0;
+    if (auto number = leading_number(text, shift)) {
+        result.key = number->key;
+        result.numbered = true;
+        start = shift + number->title;
+    }
+    std::size_t first = words.size();
+    std::size_t i = start;
+    while (i < text.size()) {
+        if (is_word_byte(text[i])) {
+            LooseWord word{out.size(), 0};
+            while (i < text.size() && is_word_byte(text[i])) {
+                out += folded(text[i]);
+                ++i;
+            }
+            word.length = out.size() - word.offset;
+            words.push_back(word);
+        } else if (text.compare(i, 3, "...") == 0) {
+            if (words.size() > first && !is_ellipsis(words.back())) {
+                words.push_back(LooseWord{out.size(), 0});
+            }
+            while (i < text.size() && text[i] == '.') {
+                ++i;
+            }
+        } else {
+            ++i;
+        }
+    }
+    auto drop_ellipsis = [&] {
+        if (words.size() > first && is_ellipsis(words.back())) {
+            words.pop_back();
+        }
+    };
+    drop_ellipsis();
+    if (words.size() > first + 1) {
+        const LooseWord& last = words.back();
+        std::string_view word = std::string_view(out).substr(last.offset, last.length);
+        if (std::find(std::begin(FLAGS), std::end(FLAGS), word) != std::end(FLAGS)) {
+            out.resize(last.offset);
+            words.pop_back();
+            drop_ellipsis();
+        }
+    }
+    for (std::size_t w = first; w < words.size(); ++w) {
+        result.has_ellipsis = result.has_ellipsis || is_ellipsis(words[w]);
+    }
+    return result;
+}
+
+std::string compared_key(std::string_view key) {
+    std::string out;
+    append_section_key(out, key);
+    return out;
+}
+
+Words heading_words(const LooseHeadings& headings, std::size_t slot) {
+    const LooseHeading& h = headings.headings[slot];
+    return Words{&headings.text, headings.words.data() + h.first_word, h.word_count};
+}
+
+void take_slot(LooseSlots& slots, std::size_t slot, bool numbered) {
+    if (slots.first == NO_LOOSE_SLOT) {
+        slots.first = slot;
+    } else if (slots.second == NO_LOOSE_SLOT) {
+        slots.second = slot;
+    }
+    if (numbered) {
+        return;
+    }
+    if (slots.first_unnumbered == NO_LOOSE_SLOT) {
+        slots.first_unnumbered = slot;
+    } else if (slots.second_unnumbered == NO_LOOSE_SLOT) {
+        slots.second_unnumbered = slot;
+    }
+}
+
+// How an entry's words are laid against a heading's, ellipses standing for any words.
+enum class Fit { same, beginning, held };
+
+// Whether `entry` is `heading` (same), begins it (beginning), or holds it (held). In
+// `held`, an ellipsis of the entry stands for nothing of the heading: the heading lies in
+// the entry's words. Returns how many words matched, 0 for no match.
+std::size_t fit_words(const Words& entry, const Words& heading, Fit fit) {
+    const std::size_t n = entry.count;
+    const std::size_t m = heading.count;
+    // reach[i * (m + 1) + j]: the entry's first i words match the heading's first j.
+    std::vector<char> reach((n + 1) * (m + 1), 0);
+    auto at = [&](std::size_t i, std::size_t j) -> char& { return reach[i * (m + 1) + j]; };
+    for (std::size_t i = 0; i <= n; ++i) {
+        bool entry_gap = i > 0 && is_ellipsis(entry.words[i - 1]);
+        if (fit == Fit::held || i == 0 || (entry_gap && at(i - 1, 0) != 0)) {
+            at(i, 0) = 1;
+        }
+        for (std::size_t j = 1; j <= m; ++j) {
+            bool gap_h = is_ellipsis(heading.words[j - 1]);
+            bool ok = false;
+            if (i > 0 && same_word(entry, i - 1, heading, j - 1)) {
+                ok = at(i - 1, j - 1) != 0;
+            }
+            if (!ok && gap_h) {
+                ok = at(i, j - 1) != 0 || (i > 0 && at(i - 1, j) != 0);
+            }
+            if (!ok && fit != Fit::held && entry_gap) {
+                ok = at(i - 1, j) != 0 || at(i, j - 1) != 0;
+            }
+            at(i, j) = ok ? 1 : 0;
+        }
+    }
+    switch (fit) {
+        case Fit::same:
+            return at(n, m) != 0 ? real_words(heading) : 0;
+        case Fit::beginning:
+            if (real_words(entry) < FEWEST_BEGINNING_WORDS) {
+                return 0;
+            }
+            for (std::size_t j = 1; j < m; ++j) {
+                if (at(n, j) != 0 && !is_ellipsis(heading.words[j - 1])) {
+                    return real_words(entry);
+                }
+            }
+            return 0;
+        case Fit::held:
+            for (std::size_t i = 0; i <= n; ++i) {
+                if (at(i, m) != 0) {
+                    return real_words(heading);
+                }
+            }
+            return 0;
+    }
+    return 0;
+}
+
+// The most words of `entry` and `heading` that one of the three fits matches; 0: none.
+std::size_t text_match(const Words& entry, const Words& heading) {
+    std::size_t best = fit_words(entry, heading, Fit::same);
+    if (best == 0) {
+        best = std::max(fit_words(entry, heading, Fit::beginning),
+                        fit_words(entry, heading, Fit::held));
+    }
+    return best;
+}
+
+// How many of the entry's words occur in the heading.
+std::size_t shared_word_count(const Words& entry, const Words& heading) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < entry.count; ++i) {
+        for (std::size_t j = 0; j < heading.count; ++j) {
+            if (same_word(entry, i, heading, j)) {
+                ++count;
+                break;
+            }
+        }
+    }
+    return count;
+}
+
+struct Best {
+    std::size_t slot = NO_LOOSE_SLOT;
+    bool same_key = false;
+    std::size_t length = 0;
+};
+
+void consider(Best& best, std::size_t slot, bool same_key, std::size_t length) {
+    if (slot == NO_LOOSE_SLOT || length == 0) {
+        return;
+    }
+    bool better = best.slot == NO_LOOSE_SLOT || (same_key && !best.same_key) ||
+                  (same_key == best.same_key &&
+                   (length > best.length || (length == best.length && slot < best.slot)));
+    if (better) {
+        best = Best{slot, same_key, length};
+    }
+}
+
+// The lowest slot of `slots` the entry may name.
+std::size_t allowed_slot(const LooseSlots& slots, bool unnumbered_only, std::size_t excluded) {
+    std::size_t first = unnumbered_only ? slots.first_unnumbered : slots.first;
+    std::size_t second = unnumbered_only ? slots.second_unnumbered : slots.second;
+    return first != excluded ? first : second;
+}
+
+}  // namespace
+
+void add_loose_heading(LooseHeadings& headings, std::string_view text) {
+    LooseHeading heading;
+    heading.first_word = headings.words.size();
+    Normalised n = normalise(text, headings.text, headings.words);
+    if (n.numbered) {
+        heading.key = compared_key(n.key);
+    }
+    heading.word_count = headings.words.size() - heading.first_word;
+    heading.has_ellipsis = n.has_ellipsis;
+    headings.headings.push_back(std::move(heading));
+}
+
+void finish_loose_headings(LooseHeadings& headings) {
+    std::vector<LooseHeading>& all = headings.headings;
+    // The words every heading begins with, each heading keeping one at least.
+    std::size_t shared = 0;
+    if (all.size() >= 2) {
+        Words first = heading_words(headings, 0);
+        shared = first.count;
+        for (std::size_t s = 0; s < all.size() && shared > 0; ++s) {
+            Words w = heading_words(headings, s);
+            std::size_t k = 0;
+            while (k < shared && k < w.count && same_word(first, k, w, k)) {
+                ++k;
+            }
+            shared = (k == w.count) ? k - std::min(k, std::size_t{1}) : k;
+        }
+    }
+    headings.shared_words = shared;
+    for (LooseHeading& h : all) {
+        h.first_word += shared;
+        h.word_count -= std::min(shared, h.word_count);
+    }
+    for (std::size_t slot = 0; slot < all.size(); ++slot) {
+        const LooseHeading& h = all[slot];
+        Words w = heading_words(headings, slot);
+        headings.most_words = std::max(headings.most_words, w.count);
+        bool numbered = !h.key.empty();
+        if (numbered) {
+            headings.by_key[h.key].push_back(slot);
+        }
+        if (w.count == 0) {
+            continue;
+        }
+        // Its beginnings, up to its first ellipsis.
+        std::size_t run_end = 0;
+        while (run_end < w.count && !is_ellipsis(w.words[run_end])) {
+            ++run_end;
+        }
+        std::uint64_t hash = HASH_START;
+        for (std::size_t k = 0; k < run_end; ++k) {
+            hash = extend_hash(hash, word_hash(word_text(w, k)));
+            if (k + 1 >= FEWEST_BEGINNING_WORDS && k + 1 < w.count) {
+                take_slot(headings.by_beginning[hash], slot, numbered);
+            }
+        }
+        if (!h.has_ellipsis) {
+            take_slot(headings.by_text[hash], slot, numbered);
+            continue;
+        }
+        std::size_t best_begin = 0;
+        std::size_t best_length = 0;
+        std::size_t begin = 0;
+        while (begin < w.count) {
+            std::size_t end = begin;
+            while (end < w.count && !is_ellipsis(w.words[end])) {
+                ++end;
+            }
+            if (end - begin > best_length) {
+                best_begin = begin;
+                best_length = end - begin;
+            }
+            begin = end + 1;
+        }
+        headings.by_run[run_hash(w, best_begin, best_begin + best_length)].push_back(slot);
+    }
+}
+
+std::optional<std::size_t> loose_heading_of(const LooseHeadings& headings,
+                                            std::string_view entry, std::size_t excluded) {
+    std::string text;
+    std::vector<LooseWord> words;
+    Normalised n = normalise(entry, text, words);
+    Words e{&text, words.data(), words.size()};
+    std::size_t count = real_words(e);
+    if (count == 0) {
+        return std::nullopt;
+    }
+    Best best;
+    if (n.numbered) {
+        auto found = headings.by_key.find(compared_key(n.key));
+        if (found != headings.by_key.end()) {
+            for (std::size_t slot : found->second) {
+                std::size_t shared = shared_word_count(e, heading_words(headings, slot));
+                if (slot != excluded && shared * 2 >= count) {
+                    consider(best, slot, true, shared);
+                }
+            }
+        }
+    }
+    if (best.same_key) {
+        return best.slot;
+    }
+    // A numbered entry names by its words only headings without a number.
+    const bool unnumbered_only = n.numbered;
+    auto may_name = [&](std::size_t slot) {
+        return slot != excluded && (!unnumbered_only || headings.headings[slot].key.empty());
+    };
+    std::vector<std::uint64_t> hashes(words.size());
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        hashes[i] = word_hash(word_text(e, i));
+    }
+    // Every run of the entry's words that a heading's text (or longest run) may be.
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        std::uint64_t hash = HASH_START;
+        for (std::size_t j = i; j < words.size() && j - i < headings.most_words; ++j) {
+            if (is_ellipsis(words[j])) {
+                break;
+            }
+            hash = extend_hash(hash, hashes[j]);
+            auto same = headings.by_text.find(hash);
+            if (same != headings.by_text.end()) {
+                std::size_t slot = allowed_slot(same->second, unnumbered_only, excluded);
+                if (slot != NO_LOOSE_SLOT) {
+                    Words h = heading_words(headings, slot);
+                    Words run{&text, words.data() + i, j - i + 1};
+                    if (same_words(run, h)) {
+                        consider(best, slot, false, h.count);
+                    }
+                }
+            }
+            auto runs = headings.by_run.find(hash);
+            if (runs != headings.by_run.end()) {
+                for (std::size_t slot : runs->second) {
+                    if (may_name(slot)) {
+                        consider(best, slot, false, text_match(e, heading_words(headings, slot)));
+                    }
+                }
+            }
+        }
+    }
+    // The headings that the entry's words before any ellipsis begin.
+    std::size_t run_end = 0;
+    std::uint64_t hash = HASH_START;
+    while (run_end < words.size() && !is_ellipsis(words[run_end])) {
+        hash = extend_hash(hash, hashes[run_end]);
+        ++run_end;
+    }
+    if (run_end >= FEWEST_BEGINNING_WORDS) {
+        auto begun = headings.by_beginning.find(hash);
+        if (begun != headings.by_beginning.end()) {
+            std::size_t slot = allowed_slot(begun->second, unnumbered_only, excluded);
+            if (slot != NO_LOOSE_SLOT) {
+                consider(best, slot, false, text_match(e, heading_words(headings, slot)));
+            }
+        }
+    }
+    if (best.slot == NO_LOOSE_SLOT) {
+        return std::nullopt;
+    }
+    return best.slot;
+}
+
+std::pair<std::size_t, std::size_t> entry_link_span(std::string_view first_line) {
+    std::size_t last_end = 0;
+    std::size_t first_begin = NO_LOOSE_SLOT;
+    for (std::size_t i = 0; i < first_line.size(); ++i) {
+        if (is_word_byte(first_line[i])) {
+            if (first_begin == NO_LOOSE_SLOT) {
+                first_begin = i;
+            }
+            last_end = i + 1;
+        }
+    }
+    if (first_begin == NO_LOOSE_SLOT) {
+        return {0, 0};
+    }
+    std::size_t shift = 0;
+    if (auto number = leading_number(first_line, shift)) {
+        return {shift + number->begin, std::max(last_end, shift + number->end)};
+    }
+    return {first_begin, last_end};
+}
+
+bool continues_entry(std::string_view first_line, std::string_view line) {
+    std::size_t text = 0;
+    while (text < line.size() && is_space(line[text])) {
+        ++text;
+    }
+    if (text == line.size()) {
+        return false;
+    }
+    std::size_t first = 0;
+    while (first < first_line.size() && is_space(first_line[first])) {
+        ++first;
+    }
+    return column_of(line, text) > column_of(first_line, first);
+}
+
+}  // namespace digweave
