@@ -45,7 +45,8 @@ std::string_view word_text(const Words& w, std::size_t i) {
 }
 
 bool same_word(const Words& a, std::size_t i, const Words& b, std::size_t j) {
-    return !is_ellipsis(a.words[i]) && !is_ellipsis(b.words[j]) && word_text(a, i) == word_text(b, j);
+    return !is_ellipsis(a.words[i]) && !is_ellipsis(b.words[j]) &&
+           word_text(a, i) == word_text(b, j);
 }
 
 // Two texts without ellipses, word for word.
@@ -180,6 +181,14 @@ std::string compared_key(std::string_view key) {
 Words heading_words(const LooseHeadings& headings, std::size_t slot) {
     const LooseHeading& h = headings.headings[slot];
     return Words{&headings.text, headings.words.data() + h.first_word, h.word_count};
+}
+
+// With the words every heading shares: what a number's title is compared with.
+Words whole_heading_words(const LooseHeadings& headings, std::size_t slot) {
+    Words w = heading_words(headings, slot);
+    w.words -= headings.shared_words;
+    w.count += headings.shared_words;
+    return w;
 }
 
 void take_slot(LooseSlots& slots, std::size_t slot, bool numbered) {
@@ -383,8 +392,8 @@ void finish_loose_headings(LooseHeadings& headings) {
     }
 }
 
-std::optional<std::size_t> loose_heading_of(const LooseHeadings& headings,
-                                            std::string_view entry, std::size_t excluded) {
+std::optional<std::size_t> loose_heading_of(const LooseHeadings& headings, std::string_view entry,
+                                            std::size_t excluded) {
     std::string text;
     std::vector<LooseWord> words;
     Normalised n = normalise(entry, text, words);
@@ -398,7 +407,7 @@ std::optional<std::size_t> loose_heading_of(const LooseHeadings& headings,
         auto found = headings.by_key.find(compared_key(n.key));
         if (found != headings.by_key.end()) {
             for (std::size_t slot : found->second) {
-                std::size_t shared = shared_word_count(e, heading_words(headings, slot));
+                std::size_t shared = shared_word_count(e, whole_heading_words(headings, slot));
                 if (slot != excluded && shared * 2 >= count) {
                     consider(best, slot, true, shared);
                 }

@@ -61,7 +61,7 @@ struct LooseHeadings {
     // Indexes, made by finish_loose_headings; the keys of the last three are hashes of runs
     // of words, and every candidate they give is compared word by word.
     std::unordered_map<std::string, std::vector<std::size_t>> by_key;
-    std::unordered_map<std::uint64_t, LooseSlots> by_text;  // headings without "..."
+    std::unordered_map<std::uint64_t, LooseSlots> by_text;       // headings without "..."
     std::unordered_map<std::uint64_t, LooseSlots> by_beginning;  // their first 3, 4, ... words
     // Headings with "...", by their longest run of words between ellipses.
     std::unordered_map<std::uint64_t, std::vector<std::size_t>> by_run;
@@ -80,8 +80,7 @@ void finish_loose_headings(LooseHeadings& headings);
 // continuation lines joined by one space (the caller joins them). std::nullopt when it names
 // none. `excluded` (npos: none) is a slot that may not be named (a contents message's own
 // heading, "headings of other messages").
-std::optional<std::size_t> loose_heading_of(const LooseHeadings& headings,
-                                            std::string_view entry,
+std::optional<std::size_t> loose_heading_of(const LooseHeadings& headings, std::string_view entry,
                                             std::size_t excluded = std::string_view::npos);
 
 // Where the link of an entry's first line goes: from its section number (or its first word)
