@@ -52,18 +52,18 @@ void write_posting_mark(Writer& out, std::size_t number) {
 }
 
 // With TOC_LOOSE_MATCH: a run of the body whose lines may begin contents entries, each entry
-// line written linked, the lines around them as the run would be. The run's last line is at
-// walker.line_number.
+// line written linked, the lines around them as the run would be.
 void write_run_with_entries(Writer& out, const LineWalker& walker, const Subjects& subjects,
                             std::size_t& next_entry, RewrittenLine& rewritten,
                             SectionStats& stats) {
     std::string_view run = walker.run;
-    std::size_t number = walker.line_number + 1 - walker.run_lines;
+    std::size_t number = walker.run_first_line;
+    std::size_t last = number + walker.run_lines - 1;
     // Most runs hold no entry: the next entry link lies past them.
     entry_link_at(subjects, next_entry, LinePlace{walker.file, number});
     const std::vector<EntryLink>& links = subjects.entry_links;
     if (next_entry == links.size() || links[next_entry].file != walker.file ||
-        links[next_entry].line > walker.line_number) {
+        links[next_entry].line > last) {
         write_run(out, run, walker.run_crlf, walker.run_markup);
         return;
     }

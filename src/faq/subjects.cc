@@ -78,10 +78,10 @@ void keep_entry_line(TocScan& scan, std::string_view text, LinePlace place) {
                                          scan.in_contents_message ? scan.message : PREAMBLE_LINE});
 }
 
-// The lines of a run, each kept, the last of them at walker.line_number.
+// The lines of a run, each kept.
 void keep_run_lines(TocScan& scan, const LineWalker& walker) {
     std::string_view run = walker.run;
-    std::size_t number = walker.line_number + 1 - walker.run_lines;
+    std::size_t number = walker.run_first_line;
     while (!run.empty()) {
         std::size_t newline = run.find('\n');
         std::string_view line = run.substr(0, newline);
@@ -163,7 +163,10 @@ bool collects_after_hyphens(const TocScan& scan) {
 // wait for the headings.
 void take_entry_lines(TocScan& scan, const LineWalker& walker, LineKind kind) {
     bool in_message = walker.block == Block::Body && scan.in_contents_message;
-    if (walker.run_lines > 0 && in_message) {
+    if (walker.run_lines > 0 && (in_message || walker.block == Block::Preamble)) {
+        if (walker.block == Block::Preamble) {
+            scan.in_contents_message = false;
+        }
         keep_run_lines(scan, walker);
     }
     switch (kind) {
@@ -188,7 +191,6 @@ void take_entry_lines(TocScan& scan, const LineWalker& walker, LineKind kind) {
 void scan_faq(LineReader& faq, const Settings& settings, Subjects& subjects, TocScan& scan) {
     WalkOptions options;
     options.rewrites = false;
-    options.preamble_runs = !scan.loose;
     options.after_body = collects_after_hyphens(scan);
     if (collects_after_hyphens(scan)) {
         options.watched[static_cast<unsigned char>(SEPARATOR_PREFIX.front())] = true;
