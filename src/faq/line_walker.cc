@@ -965,6 +965,10 @@ bool takes_numbered_heading(LineWalker& walker, std::string_view text) {
         take_line(walker, ignored);
     }
     walker.heading_lines = title_lines + (underline ? 1 : 0);
+    // What the walker knew of the first line's markup says nothing of the lines joined to it.
+    if (title_lines > 0) {
+        walker.traits.no_markup = false;
+    }
     walker.line_number = number_of_line;
     if (walker.looks_after_empty) {
         walker.posting.after_empty = false;
