@@ -181,21 +181,27 @@ Normalised normalise(std::string_view text, std::string& out, std::vector<LooseW
     }
     const std::size_t first = words.size();
     const std::size_t size = text.size();
+    // The folded words take no more bytes than the text: room once, written in place.
+    std::size_t put = out.size();
+    out.resize(put + (size - start));
+    char* bytes = &out[0];
+    std::size_t ellipses = 0;
     std::size_t i = start;
     while (i < size) {
         char c = word_byte(text[i]);
         if (c != 0) {
-            LooseWord word{out.size(), 0, HASH_START};
+            LooseWord word{put, 0, HASH_START};
             do {
-                out += c;
+                bytes[put++] = c;
                 word.hash = byte_hash(word.hash, c);
                 ++i;
             } while (i < size && (c = word_byte(text[i])) != 0);
-            word.length = out.size() - word.offset;
+            word.length = put - word.offset;
             words.push_back(word);
         } else if (text[i] == '.' && i + 2 < size && text[i + 1] == '.' && text[i + 2] == '.') {
             if (words.size() > first && !is_ellipsis(words.back())) {
-                words.push_back(LooseWord{out.size(), 0, ELLIPSIS_HASH});
+                words.push_back(LooseWord{put, 0, ELLIPSIS_HASH});
+                ++ellipses;
             }
             while (i < size && text[i] == '.') {
                 ++i;
@@ -204,9 +210,11 @@ Normalised normalise(std::string_view text, std::string& out, std::vector<LooseW
             ++i;
         }
     }
+    out.resize(put);
     auto drop_ellipsis = [&] {
         if (words.size() > first && is_ellipsis(words.back())) {
             words.pop_back();
+            --ellipses;
         }
     };
     drop_ellipsis();
@@ -219,9 +227,7 @@ Normalised normalise(std::string_view text, std::string& out, std::vector<LooseW
             drop_ellipsis();
         }
     }
-    for (std::size_t w = first; w < words.size(); ++w) {
-        result.has_ellipsis = result.has_ellipsis || is_ellipsis(words[w]);
-    }
+    result.has_ellipsis = ellipses > 0;
     return result;
 }
 
