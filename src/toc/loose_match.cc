@@ -600,6 +600,25 @@ bool has_loose_key(const LooseHeadings& headings, std::string_view key) {
     return false;
 }
 
+namespace {
+
+// The column of the first byte of `line` that is no white space, or of its end when there is
+// none (`blank`), with tab stops every 8 columns.
+std::size_t indent_column(std::string_view line, bool& blank) {
+    std::size_t column = 0;
+    for (char c : line) {
+        if (!is_space(c)) {
+            blank = false;
+            return column;
+        }
+        column = c == '\t' ? (column / 8 + 1) * 8 : column + 1;
+    }
+    blank = true;
+    return column;
+}
+
+}  // namespace
+
 std::pair<std::size_t, std::size_t> entry_link_span(std::string_view first_line) {
     std::size_t last_end = 0;
     std::size_t first_begin = NO_LOOSE_SLOT;
@@ -622,18 +641,12 @@ std::pair<std::size_t, std::size_t> entry_link_span(std::string_view first_line)
 }
 
 bool continues_entry(std::string_view first_line, std::string_view line) {
-    std::size_t text = 0;
-    while (text < line.size() && is_space(line[text])) {
-        ++text;
-    }
-    if (text == line.size()) {
+    bool blank = true;
+    std::size_t column = indent_column(line, blank);
+    if (blank) {
         return false;
     }
-    std::size_t first = 0;
-    while (first < first_line.size() && is_space(first_line[first])) {
-        ++first;
-    }
-    return column_of(line, text) > column_of(first_line, first);
+    return column > indent_column(first_line, blank);
 }
 
 }  // namespace digweave
