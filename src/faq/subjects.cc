@@ -96,17 +96,23 @@ void keep_run_lines(TocScan& scan, const LineWalker& walker) {
 // A message whose heading names a contents list ("Table of Contents", "Index"): its lines
 // are looked at as entries.
 bool names_a_contents_list(std::string_view heading) {
-    for (std::string_view word : {std::string_view("contents"), std::string_view("index")}) {
-        for (std::size_t at = 0; at + word.size() <= heading.size(); ++at) {
-            bool starts =
-                at == 0 || !is_letter_or_digit(static_cast<unsigned char>(heading[at - 1]));
-            std::size_t end = at + word.size();
-            bool ends = end == heading.size() ||
-                        !is_letter_or_digit(static_cast<unsigned char>(heading[end]));
-            if (starts && ends && has_prefix_nocase(heading.substr(at), word)) {
-                return true;
-            }
+    std::size_t at = 0;
+    while (at < heading.size()) {
+        if (!is_letter_or_digit(static_cast<unsigned char>(heading[at]))) {
+            ++at;
+            continue;
         }
+        std::size_t end = at + 1;
+        while (end < heading.size() &&
+               is_letter_or_digit(static_cast<unsigned char>(heading[end]))) {
+            ++end;
+        }
+        std::string_view word = heading.substr(at, end - at);
+        if ((word.size() == 8 && has_prefix_nocase(word, "contents")) ||
+            (word.size() == 5 && has_prefix_nocase(word, "index"))) {
+            return true;
+        }
+        at = end;
     }
     return false;
 }
@@ -279,12 +285,7 @@ bool has_unknown_key(std::string_view entry, const LooseHeadings& headings) {
         ++first;
     }
     std::optional<SectionNumber> number = section_number_at(entry.substr(first));
-    if (!number) {
-        return false;
-    }
-    std::string key;
-    append_section_key(key, number->key);
-    return headings.by_key.count(key) == 0;
+    return number && !has_loose_key(headings, number->key);
 }
 
 // A line that begins the next entry rather than going on with the one before: a section

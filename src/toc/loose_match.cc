@@ -1,6 +1,8 @@
 #include "toc/loose_match.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "text/section_numbers.h"
 
@@ -13,20 +15,34 @@ constexpr std::uint64_t HASH_START = 0xcbf29ce484222325ULL;
 constexpr std::uint64_t HASH_PRIME = 0x100000001b3ULL;
 constexpr std::uint64_t RUN_FACTOR = 0x9e3779b97f4a7c15ULL;
 constexpr std::uint64_t ELLIPSIS_HASH = 0x2e2e2eULL;
+constexpr std::uint64_t SPREAD_FACTOR = 0xff51afd7ed558ccdULL;
 constexpr std::string_view FLAGS[] = {"revised", "new", "updated"};
 
 bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
 }
 
-// Bytes of 128 and up are letters of some 8-bit or UTF-8 text.
-bool is_word_byte(char c) {
-    auto b = static_cast<unsigned char>(c);
-    return (b >= '0' && b <= '9') || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || b >= 128;
+// By byte: the byte a word holds it as (letters folded to lower case), 0 for a byte that is
+// no part of a word. Bytes of 128 and up are letters of some 8-bit or UTF-8 text.
+constexpr std::array<char, 256> word_bytes() {
+    std::array<char, 256> bytes{};
+    for (std::size_t b = 0; b < bytes.size(); ++b) {
+        if ((b >= '0' && b <= '9') || (b >= 'a' && b <= 'z') || b >= 128) {
+            bytes[b] = static_cast<char>(b);
+        } else if (b >= 'A' && b <= 'Z') {
+            bytes[b] = static_cast<char>(b - 'A' + 'a');
+        }
+    }
+    return bytes;
+}
+constexpr std::array<char, 256> WORD_BYTES = word_bytes();
+
+char word_byte(char c) {
+    return WORD_BYTES[static_cast<unsigned char>(c)];
 }
 
-char folded(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+bool is_word_byte(char c) {
+    return word_byte(c) != 0;
 }
 
 // A text's words, folded, in `text` from `words[first]` on.
@@ -40,13 +56,11 @@ bool is_ellipsis(const LooseWord& word) {
     return word.length == 0;
 }
 
-std::string_view word_text(const Words& w, std::size_t i) {
-    return std::string_view(*w.text).substr(w.words[i].offset, w.words[i].length);
-}
-
 bool same_word(const Words& a, std::size_t i, const Words& b, std::size_t j) {
-    return !is_ellipsis(a.words[i]) && !is_ellipsis(b.words[j]) &&
-           word_text(a, i) == word_text(b, j);
+    const LooseWord& x = a.words[i];
+    const LooseWord& y = b.words[j];
+    return x.hash == y.hash && x.length == y.length && !is_ellipsis(x) &&
+           std::memcmp(a.text->data() + x.offset, b.text->data() + y.offset, x.length) == 0;
 }
 
 // Two texts without ellipses, word for word.
@@ -70,12 +84,16 @@ std::size_t real_words(const Words& w) {
     return n;
 }
 
-std::uint64_t word_hash(std::string_view word) {
+std::uint64_t byte_hash(std::uint64_t h, char c) {
+    return (h ^ static_cast<unsigned char>(c)) * HASH_PRIME;
+}
+
+std::uint64_t key_hash(std::string_view key) {
     std::uint64_t h = HASH_START;
-    for (char c : word) {
-        h = (h ^ static_cast<unsigned char>(c)) * HASH_PRIME;
+    for (char c : key) {
+        h = byte_hash(h, c);
     }
-    return word.empty() ? ELLIPSIS_HASH : h;
+    return h;
 }
 
 std::uint64_t extend_hash(std::uint64_t run, std::uint64_t word) {
@@ -85,9 +103,41 @@ std::uint64_t extend_hash(std::uint64_t run, std::uint64_t word) {
 std::uint64_t run_hash(const Words& w, std::size_t begin, std::size_t end) {
     std::uint64_t h = HASH_START;
     for (std::size_t i = begin; i < end; ++i) {
-        h = extend_hash(h, word_hash(word_text(w, i)));
+        h = extend_hash(h, w.words[i].hash);
     }
     return h;
+}
+
+// An index sized for `count` hashes: at most half its cells taken.
+void size_index(std::vector<LooseIndexCell>& index, std::size_t count) {
+    std::size_t cells = 1;
+    while (cells < 2 * count) {
+        cells *= 2;
+    }
+    index.assign(cells, LooseIndexCell{});
+}
+
+// The cell that holds `hash`, or the empty one where it goes. The index has an empty cell.
+std::size_t cell_of(const std::vector<LooseIndexCell>& index, std::uint64_t hash) {
+    const std::size_t mask = index.size() - 1;
+    std::uint64_t spread = (hash ^ (hash >> 33)) * SPREAD_FACTOR;
+    auto at = static_cast<std::size_t>(spread ^ (spread >> 33)) & mask;
+    while (index[at].value != NO_LOOSE_SLOT && index[at].hash != hash) {
+        at = (at + 1) & mask;
+    }
+    return at;
+}
+
+// What `hash` leads to in the index; NO_LOOSE_SLOT when it is not there.
+std::size_t index_value(const std::vector<LooseIndexCell>& index, std::uint64_t hash) {
+    return index.empty() ? NO_LOOSE_SLOT : index[cell_of(index, hash)].value;
+}
+
+// The cell of `hash`, taken for it if it was empty.
+LooseIndexCell& index_cell(std::vector<LooseIndexCell>& index, std::uint64_t hash) {
+    LooseIndexCell& cell = index[cell_of(index, hash)];
+    cell.hash = hash;
+    return cell;
 }
 
 // What normalising a text found: its section number's key as written ("1-2"), if any.
@@ -129,31 +179,42 @@ Normalised normalise(std::string_view text, std::string& out, std::vector<LooseW
         result.numbered = true;
         start = shift + number->title;
     }
-    std::size_t first = words.size();
+    const std::size_t first = words.size();
+    const std::size_t size = text.size();
+    // The folded words take no more bytes than the text: room once, written in place.
+    std::size_t put = out.size();
+    out.resize(put + (size - start));
+    char* bytes = &out[0];
+    std::size_t ellipses = 0;
     std::size_t i = start;
-    while (i < text.size()) {
-        if (is_word_byte(text[i])) {
-            LooseWord word{out.size(), 0};
-            while (i < text.size() && is_word_byte(text[i])) {
-                out += folded(text[i]);
+    while (i < size) {
+        char c = word_byte(text[i]);
+        if (c != 0) {
+            LooseWord word{put, 0, HASH_START};
+            do {
+                bytes[put++] = c;
+                word.hash = byte_hash(word.hash, c);
                 ++i;
-            }
-            word.length = out.size() - word.offset;
+            } while (i < size && (c = word_byte(text[i])) != 0);
+            word.length = put - word.offset;
             words.push_back(word);
-        } else if (text.compare(i, 3, "...") == 0) {
+        } else if (text[i] == '.' && i + 2 < size && text[i + 1] == '.' && text[i + 2] == '.') {
             if (words.size() > first && !is_ellipsis(words.back())) {
-                words.push_back(LooseWord{out.size(), 0});
+                words.push_back(LooseWord{put, 0, ELLIPSIS_HASH});
+                ++ellipses;
             }
-            while (i < text.size() && text[i] == '.') {
+            while (i < size && text[i] == '.') {
                 ++i;
             }
         } else {
             ++i;
         }
     }
+    out.resize(put);
     auto drop_ellipsis = [&] {
         if (words.size() > first && is_ellipsis(words.back())) {
             words.pop_back();
+            --ellipses;
         }
     };
     drop_ellipsis();
@@ -166,16 +227,29 @@ Normalised normalise(std::string_view text, std::string& out, std::vector<LooseW
             drop_ellipsis();
         }
     }
-    for (std::size_t w = first; w < words.size(); ++w) {
-        result.has_ellipsis = result.has_ellipsis || is_ellipsis(words[w]);
-    }
+    result.has_ellipsis = ellipses > 0;
     return result;
 }
 
-std::string compared_key(std::string_view key) {
-    std::string out;
-    append_section_key(out, key);
-    return out;
+std::string_view heading_key(const LooseHeadings& headings, std::size_t slot) {
+    const LooseHeading& h = headings.headings[slot];
+    return std::string_view(headings.keys).substr(h.key_offset, h.key_length);
+}
+
+// The first heading whose key may be `key` (compared form); the next ones by next_with_key.
+std::size_t first_with_key(const LooseHeadings& headings, std::string_view key) {
+    return index_value(headings.by_key, key_hash(key));
+}
+
+// The slot set of the headings whose words hash to `hash`, made if there was none.
+LooseSlots& slots_of(LooseHeadings& headings, std::vector<LooseIndexCell>& index,
+                     std::uint64_t hash) {
+    LooseIndexCell& cell = index_cell(index, hash);
+    if (cell.value == NO_LOOSE_SLOT) {
+        cell.value = headings.slot_sets.size();
+        headings.slot_sets.emplace_back();
+    }
+    return headings.slot_sets[cell.value];
 }
 
 Words heading_words(const LooseHeadings& headings, std::size_t slot) {
@@ -213,11 +287,11 @@ enum class Fit { same, beginning, held };
 // Whether `entry` is `heading` (same), begins it (beginning), or holds it (held). In
 // `held`, an ellipsis of the entry stands for nothing of the heading: the heading lies in
 // the entry's words. Returns how many words matched, 0 for no match.
-std::size_t fit_words(const Words& entry, const Words& heading, Fit fit) {
+std::size_t fit_words(const Words& entry, const Words& heading, Fit fit, std::vector<char>& reach) {
     const std::size_t n = entry.count;
     const std::size_t m = heading.count;
     // reach[i * (m + 1) + j]: the entry's first i words match the heading's first j.
-    std::vector<char> reach((n + 1) * (m + 1), 0);
+    reach.assign((n + 1) * (m + 1), 0);
     auto at = [&](std::size_t i, std::size_t j) -> char& { return reach[i * (m + 1) + j]; };
     for (std::size_t i = 0; i <= n; ++i) {
         bool entry_gap = i > 0 && is_ellipsis(entry.words[i - 1]);
@@ -264,11 +338,11 @@ std::size_t fit_words(const Words& entry, const Words& heading, Fit fit) {
 }
 
 // The most words of `entry` and `heading` that one of the three fits matches; 0: none.
-std::size_t text_match(const Words& entry, const Words& heading) {
-    std::size_t best = fit_words(entry, heading, Fit::same);
+std::size_t text_match(const Words& entry, const Words& heading, std::vector<char>& reach) {
+    std::size_t best = fit_words(entry, heading, Fit::same, reach);
     if (best == 0) {
-        best = std::max(fit_words(entry, heading, Fit::beginning),
-                        fit_words(entry, heading, Fit::held));
+        best = std::max(fit_words(entry, heading, Fit::beginning, reach),
+                        fit_words(entry, heading, Fit::held, reach));
     }
     return best;
 }
@@ -319,11 +393,13 @@ void add_loose_heading(LooseHeadings& headings, std::string_view text) {
     heading.first_word = headings.words.size();
     Normalised n = normalise(text, headings.text, headings.words);
     if (n.numbered) {
-        heading.key = compared_key(n.key);
+        heading.key_offset = headings.keys.size();
+        append_section_key(headings.keys, n.key);
+        heading.key_length = headings.keys.size() - heading.key_offset;
     }
     heading.word_count = headings.words.size() - heading.first_word;
     heading.has_ellipsis = n.has_ellipsis;
-    headings.headings.push_back(std::move(heading));
+    headings.headings.push_back(heading);
 }
 
 void finish_loose_headings(LooseHeadings& headings) {
@@ -343,35 +419,64 @@ void finish_loose_headings(LooseHeadings& headings) {
         }
     }
     headings.shared_words = shared;
-    for (LooseHeading& h : all) {
+    // Each heading's words up to its first ellipsis, and what the indexes will hold.
+    std::vector<std::size_t> run_ends(all.size(), 0);
+    std::size_t numbered = 0;
+    std::size_t texts = 0;
+    std::size_t beginnings = 0;
+    std::size_t runs = 0;
+    for (std::size_t slot = 0; slot < all.size(); ++slot) {
+        LooseHeading& h = all[slot];
         h.first_word += shared;
         h.word_count -= std::min(shared, h.word_count);
-    }
-    for (std::size_t slot = 0; slot < all.size(); ++slot) {
-        const LooseHeading& h = all[slot];
         Words w = heading_words(headings, slot);
         headings.most_words = std::max(headings.most_words, w.count);
-        bool numbered = !h.key.empty();
-        if (numbered) {
-            headings.by_key[h.key].push_back(slot);
+        numbered += h.key_length > 0 ? 1 : 0;
+        if (w.count == 0) {
+            continue;
+        }
+        std::size_t run_end = 0;
+        while (run_end < w.count && !is_ellipsis(w.words[run_end])) {
+            ++run_end;
+        }
+        run_ends[slot] = run_end;
+        std::size_t longest_beginning = std::min(run_end, w.count - 1);
+        if (longest_beginning >= FEWEST_BEGINNING_WORDS) {
+            beginnings += longest_beginning - FEWEST_BEGINNING_WORDS + 1;
+        }
+        texts += h.has_ellipsis ? 0 : 1;
+        runs += h.has_ellipsis ? 1 : 0;
+    }
+    size_index(headings.by_key, numbered);
+    size_index(headings.by_text, texts);
+    size_index(headings.by_beginning, beginnings);
+    size_index(headings.by_run, runs);
+    headings.slot_sets.clear();
+    headings.slot_sets.reserve(texts + beginnings);
+    // The lists of by_key and by_run run from the last slot down.
+    for (std::size_t slot = 0; slot < all.size(); ++slot) {
+        LooseHeading& h = all[slot];
+        Words w = heading_words(headings, slot);
+        bool numbered_heading = h.key_length > 0;
+        if (numbered_heading) {
+            LooseIndexCell& cell =
+                index_cell(headings.by_key, key_hash(heading_key(headings, slot)));
+            h.next_with_key = cell.value;
+            cell.value = slot;
         }
         if (w.count == 0) {
             continue;
         }
         // Its beginnings, up to its first ellipsis.
-        std::size_t run_end = 0;
-        while (run_end < w.count && !is_ellipsis(w.words[run_end])) {
-            ++run_end;
-        }
         std::uint64_t hash = HASH_START;
-        for (std::size_t k = 0; k < run_end; ++k) {
-            hash = extend_hash(hash, word_hash(word_text(w, k)));
+        for (std::size_t k = 0; k < run_ends[slot]; ++k) {
+            hash = extend_hash(hash, w.words[k].hash);
             if (k + 1 >= FEWEST_BEGINNING_WORDS && k + 1 < w.count) {
-                take_slot(headings.by_beginning[hash], slot, numbered);
+                take_slot(slots_of(headings, headings.by_beginning, hash), slot, numbered_heading);
             }
         }
         if (!h.has_ellipsis) {
-            take_slot(headings.by_text[hash], slot, numbered);
+            take_slot(slots_of(headings, headings.by_text, hash), slot, numbered_heading);
             continue;
         }
         std::size_t best_begin = 0;
@@ -388,14 +493,19 @@ void finish_loose_headings(LooseHeadings& headings) {
             }
             begin = end + 1;
         }
-        headings.by_run[run_hash(w, best_begin, best_begin + best_length)].push_back(slot);
+        LooseIndexCell& cell =
+            index_cell(headings.by_run, run_hash(w, best_begin, best_begin + best_length));
+        h.next_in_run = cell.value;
+        cell.value = slot;
     }
 }
 
-std::optional<std::size_t> loose_heading_of(const LooseHeadings& headings, std::string_view entry,
+std::optional<std::size_t> loose_heading_of(LooseHeadings& headings, std::string_view entry,
                                             std::size_t excluded) {
-    std::string text;
-    std::vector<LooseWord> words;
+    std::string& text = headings.entry_text;
+    std::vector<LooseWord>& words = headings.entry_words;
+    text.clear();
+    words.clear();
     Normalised n = normalise(entry, text, words);
     Words e{&text, words.data(), words.size()};
     std::size_t count = real_words(e);
@@ -404,13 +514,17 @@ std::optional<std::size_t> loose_heading_of(const LooseHeadings& headings, std::
     }
     Best best;
     if (n.numbered) {
-        auto found = headings.by_key.find(compared_key(n.key));
-        if (found != headings.by_key.end()) {
-            for (std::size_t slot : found->second) {
-                std::size_t shared = shared_word_count(e, whole_heading_words(headings, slot));
-                if (slot != excluded && shared * 2 >= count) {
-                    consider(best, slot, true, shared);
-                }
+        std::string& key = headings.entry_key;
+        key.clear();
+        append_section_key(key, n.key);
+        for (std::size_t slot = first_with_key(headings, key); slot != NO_LOOSE_SLOT;
+             slot = headings.headings[slot].next_with_key) {
+            if (slot == excluded || heading_key(headings, slot) != key) {
+                continue;
+            }
+            std::size_t shared = shared_word_count(e, whole_heading_words(headings, slot));
+            if (shared * 2 >= count) {
+                consider(best, slot, true, shared);
             }
         }
     }
@@ -420,12 +534,8 @@ std::optional<std::size_t> loose_heading_of(const LooseHeadings& headings, std::
     // A numbered entry names by its words only headings without a number.
     const bool unnumbered_only = n.numbered;
     auto may_name = [&](std::size_t slot) {
-        return slot != excluded && (!unnumbered_only || headings.headings[slot].key.empty());
+        return slot != excluded && (!unnumbered_only || headings.headings[slot].key_length == 0);
     };
-    std::vector<std::uint64_t> hashes(words.size());
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        hashes[i] = word_hash(word_text(e, i));
-    }
     // Every run of the entry's words that a heading's text (or longest run) may be.
     for (std::size_t i = 0; i < words.size(); ++i) {
         std::uint64_t hash = HASH_START;
@@ -433,10 +543,11 @@ std::optional<std::size_t> loose_heading_of(const LooseHeadings& headings, std::
             if (is_ellipsis(words[j])) {
                 break;
             }
-            hash = extend_hash(hash, hashes[j]);
-            auto same = headings.by_text.find(hash);
-            if (same != headings.by_text.end()) {
-                std::size_t slot = allowed_slot(same->second, unnumbered_only, excluded);
+            hash = extend_hash(hash, words[j].hash);
+            std::size_t same = index_value(headings.by_text, hash);
+            if (same != NO_LOOSE_SLOT) {
+                std::size_t slot =
+                    allowed_slot(headings.slot_sets[same], unnumbered_only, excluded);
                 if (slot != NO_LOOSE_SLOT) {
                     Words h = heading_words(headings, slot);
                     Words run{&text, words.data() + i, j - i + 1};
@@ -445,12 +556,11 @@ std::optional<std::size_t> loose_heading_of(const LooseHeadings& headings, std::
                     }
                 }
             }
-            auto runs = headings.by_run.find(hash);
-            if (runs != headings.by_run.end()) {
-                for (std::size_t slot : runs->second) {
-                    if (may_name(slot)) {
-                        consider(best, slot, false, text_match(e, heading_words(headings, slot)));
-                    }
+            for (std::size_t slot = index_value(headings.by_run, hash); slot != NO_LOOSE_SLOT;
+                 slot = headings.headings[slot].next_in_run) {
+                if (may_name(slot)) {
+                    consider(best, slot, false,
+                             text_match(e, heading_words(headings, slot), headings.reach));
                 }
             }
         }
@@ -459,15 +569,16 @@ std::optional<std::size_t> loose_heading_of(const LooseHeadings& headings, std::
     std::size_t run_end = 0;
     std::uint64_t hash = HASH_START;
     while (run_end < words.size() && !is_ellipsis(words[run_end])) {
-        hash = extend_hash(hash, hashes[run_end]);
+        hash = extend_hash(hash, words[run_end].hash);
         ++run_end;
     }
     if (run_end >= FEWEST_BEGINNING_WORDS) {
-        auto begun = headings.by_beginning.find(hash);
-        if (begun != headings.by_beginning.end()) {
-            std::size_t slot = allowed_slot(begun->second, unnumbered_only, excluded);
+        std::size_t begun = index_value(headings.by_beginning, hash);
+        if (begun != NO_LOOSE_SLOT) {
+            std::size_t slot = allowed_slot(headings.slot_sets[begun], unnumbered_only, excluded);
             if (slot != NO_LOOSE_SLOT) {
-                consider(best, slot, false, text_match(e, heading_words(headings, slot)));
+                consider(best, slot, false,
+                         text_match(e, heading_words(headings, slot), headings.reach));
             }
         }
     }
@@ -476,6 +587,37 @@ std::optional<std::size_t> loose_heading_of(const LooseHeadings& headings, std::
     }
     return best.slot;
 }
+
+bool has_loose_key(const LooseHeadings& headings, std::string_view key) {
+    std::string compared;
+    append_section_key(compared, key);
+    for (std::size_t slot = first_with_key(headings, compared); slot != NO_LOOSE_SLOT;
+         slot = headings.headings[slot].next_with_key) {
+        if (heading_key(headings, slot) == compared) {
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+// The column of the first byte of `line` that is no white space, or of its end when there is
+// none (`blank`), with tab stops every 8 columns.
+std::size_t indent_column(std::string_view line, bool& blank) {
+    std::size_t column = 0;
+    for (char c : line) {
+        if (!is_space(c)) {
+            blank = false;
+            return column;
+        }
+        column = c == '\t' ? (column / 8 + 1) * 8 : column + 1;
+    }
+    blank = true;
+    return column;
+}
+
+}  // namespace
 
 std::pair<std::size_t, std::size_t> entry_link_span(std::string_view first_line) {
     std::size_t last_end = 0;
@@ -499,18 +641,12 @@ std::pair<std::size_t, std::size_t> entry_link_span(std::string_view first_line)
 }
 
 bool continues_entry(std::string_view first_line, std::string_view line) {
-    std::size_t text = 0;
-    while (text < line.size() && is_space(line[text])) {
-        ++text;
-    }
-    if (text == line.size()) {
+    bool blank = true;
+    std::size_t column = indent_column(line, blank);
+    if (blank) {
         return false;
     }
-    std::size_t first = 0;
-    while (first < first_line.size() && is_space(first_line[first])) {
-        ++first;
-    }
-    return column_of(line, text) > column_of(first_line, first);
+    return column > indent_column(first_line, blank);
 }
 
 }  // namespace digweave

@@ -20,7 +20,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -28,17 +27,23 @@ namespace digweave {
 
 constexpr std::size_t NO_LOOSE_SLOT = static_cast<std::size_t>(-1);
 
-// A word of a heading in LooseHeadings::text; an ellipsis has no bytes.
+// A word of a text in the bytes it was folded into; an ellipsis has no bytes.
 struct LooseWord {
     std::size_t offset = 0;
     std::size_t length = 0;
+    std::uint64_t hash = 0;  // of its bytes: most words differ here, unread
 };
 
 struct LooseHeading {
-    std::string key;  // its section number's key as compared ("1.2"); empty: none
+    // Its section number's key as compared ("1.2"), in LooseHeadings::keys; none when empty.
+    std::size_t key_offset = 0;
+    std::size_t key_length = 0;
     std::size_t first_word = 0;
     std::size_t word_count = 0;
     bool has_ellipsis = false;
+    // The next heading in the same list of LooseHeadings::by_key, and of by_run.
+    std::size_t next_with_key = NO_LOOSE_SLOT;
+    std::size_t next_in_run = NO_LOOSE_SLOT;
 };
 
 // The lowest slots of the headings that share a text (or begin with the same words): the
@@ -51,20 +56,35 @@ struct LooseSlots {
     std::size_t second_unnumbered = NO_LOOSE_SLOT;
 };
 
+// A cell of an index: a hash and what it leads to; empty while `value` is NO_LOOSE_SLOT.
+struct LooseIndexCell {
+    std::uint64_t hash = 0;
+    std::size_t value = NO_LOOSE_SLOT;
+};
+
 // The headings a contents entry may name, by slot (slot n = the n-th heading added).
 struct LooseHeadings {
     std::string text;  // every heading's words, folded, end to end
     std::vector<LooseWord> words;
+    std::string keys;  // the numbered headings' keys, end to end
     std::vector<LooseHeading> headings;
     std::size_t shared_words = 0;  // the leading words every heading shares, left out
     std::size_t most_words = 0;    // the most words a heading has: the longest run looked up
-    // Indexes, made by finish_loose_headings; the keys of the last three are hashes of runs
-    // of words, and every candidate they give is compared word by word.
-    std::unordered_map<std::string, std::vector<std::size_t>> by_key;
-    std::unordered_map<std::uint64_t, LooseSlots> by_text;       // headings without "..."
-    std::unordered_map<std::uint64_t, LooseSlots> by_beginning;  // their first 3, 4, ... words
-    // Headings with "...", by their longest run of words between ellipses.
-    std::unordered_map<std::uint64_t, std::vector<std::size_t>> by_run;
+    // Indexes, made by finish_loose_headings: open-addressed tables of a power of two cells,
+    // sized once for what they hold. The hashes are of a key's bytes, or of runs of words;
+    // every candidate they give is compared byte by byte, or word by word.
+    std::vector<LooseIndexCell> by_key;        // its first heading, then next_with_key
+    std::vector<LooseIndexCell> by_text;       // headings without "...", into slot_sets
+    std::vector<LooseIndexCell> by_beginning;  // their first 3, 4, ... words, into slot_sets
+    // Headings with "...", by their longest run of words between ellipses: the first, then
+    // next_in_run.
+    std::vector<LooseIndexCell> by_run;
+    std::vector<LooseSlots> slot_sets;
+    // The lookup's own buffers, kept from one entry to the next.
+    std::string entry_text;
+    std::vector<LooseWord> entry_words;
+    std::string entry_key;
+    std::vector<char> reach;
 };
 
 // Takes the next slot for a heading's text as the page writes it (a subject line's text,
@@ -80,8 +100,11 @@ void finish_loose_headings(LooseHeadings& headings);
 // continuation lines joined by one space (the caller joins them). std::nullopt when it names
 // none. `excluded` (npos: none) is a slot that may not be named (a contents message's own
 // heading, "headings of other messages").
-std::optional<std::size_t> loose_heading_of(const LooseHeadings& headings, std::string_view entry,
+std::optional<std::size_t> loose_heading_of(LooseHeadings& headings, std::string_view entry,
                                             std::size_t excluded = std::string_view::npos);
+
+// True when a heading carries the section number `key` (as written: "1-2" of "[1-2]").
+bool has_loose_key(const LooseHeadings& headings, std::string_view key);
 
 // Where the link of an entry's first line goes: from its section number (or its first word)
 // to its last word, as [begin, end) offsets into `first_line`; {0, 0} when it has no word.

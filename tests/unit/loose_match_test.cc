@@ -31,7 +31,7 @@ LooseHeadings make_headings(const std::vector<const char*>& texts) {
     return headings;
 }
 
-std::size_t lookup(const LooseHeadings& headings, const char* entry, std::size_t excluded) {
+std::size_t lookup(LooseHeadings& headings, const char* entry, std::size_t excluded) {
     std::optional<std::size_t> slot = loose_heading_of(headings, entry, excluded);
     return slot ? *slot : NONE;
 }
