@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <numeric>
 
 #include "text/section_numbers.h"
 
@@ -89,11 +90,7 @@ std::uint64_t byte_hash(std::uint64_t h, char c) {
 }
 
 std::uint64_t key_hash(std::string_view key) {
-    std::uint64_t h = HASH_START;
-    for (char c : key) {
-        h = byte_hash(h, c);
-    }
-    return h;
+    return std::accumulate(key.begin(), key.end(), HASH_START, byte_hash);
 }
 
 std::uint64_t extend_hash(std::uint64_t run, std::uint64_t word) {
