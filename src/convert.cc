@@ -23,9 +23,12 @@ RunOutcome run_conversion(LineReader& config, LineReader& faq, Writer& out, cons
 
     // Before the page exists: every subject, so that the preamble can link to them.
     Subjects subjects;
-    if (settings.link_toc && settings.preamble == SectionMode::Include) {
+    // Contents messages of the body are looked up whatever the preamble's mode.
+    if (settings.link_toc &&
+        (settings.preamble == SectionMode::Include || settings.toc_loose_match)) {
         collect_toc(faq, settings, subjects);
         stats.subjects_collected = subjects.toc.entries.size();
+        stats.loose = subjects.loose_notes;
         if (faq.failed || !rewind_reader(faq)) {
             return RunOutcome::FaqReadFailed;
         }

@@ -189,13 +189,21 @@ bool try_heading_forms(int faq_fd, std::string_view suggestion, std::vector<Head
             return false;
         }
         HeadingTrial trial{form, stats.subject_lines, stats.near_misses, 0};
-        if (settings.preamble == SectionMode::Include && trial.headings > 0 &&
-            within_heading_bounds(stats.subject_lines, stats.subject_bytes)) {
-            if (!try_page(faq_fd, sink.fd, heading_trial_config(suggestion, form, true), stats,
-                          settings)) {
+        bool preamble = settings.preamble == SectionMode::Include;
+        if (trial.headings > 0 && within_heading_bounds(stats.subject_lines, stats.subject_bytes)) {
+            std::string config = heading_trial_config(suggestion, form, true);
+            if (preamble) {
+                if (!try_page(faq_fd, sink.fd, config, stats, settings)) {
+                    return false;
+                }
+                trial.named = stats.preamble_lines_linked;
+            }
+            // Matched loosely, in contents messages too, whatever the preamble.
+            if (!try_page(faq_fd, sink.fd, config + "TOC_LOOSE_MATCH\n", stats, settings)) {
                 return false;
             }
-            trial.named = stats.preamble_lines_linked;
+            trial.loose_named = stats.preamble_lines_linked;
+            trial.loose_headings = stats.subject_lines - stats.loose.headings_unnamed;
         }
         trials.push_back(trial);
     }

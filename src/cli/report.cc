@@ -163,6 +163,32 @@ void add_heading_form(Report& report, const SectionStats& stats, const Settings&
     add(report, line);
 }
 
+// TOC_LOOSE_MATCH: the entries linked, those whose number no heading carries, and the
+// headings that no entry names.
+void add_loose_match(Report& report, const std::vector<std::string>& faq_names,
+                     const LooseMatchNotes& notes) {
+    add(report, "contents entries linked: " + std::to_string(notes.entries_linked) + ", " +
+                    count_of(notes.contents_messages, "contents message", "contents messages") +
+                    " among the body's messages");
+    std::string unknown =
+        "numbered entries whose number no heading carries: " + std::to_string(notes.unknown_keys);
+    for (std::size_t i = 0; i < notes.first_unknown_keys.size(); ++i) {
+        unknown += i == 0 ? " (" : ", ";
+        unknown +=
+            line_of(faq_names, notes.first_unknown_keys[i].file, notes.first_unknown_keys[i].line);
+    }
+    if (!notes.first_unknown_keys.empty()) {
+        unknown += notes.unknown_keys > notes.first_unknown_keys.size() ? ", ...)" : ")";
+    }
+    add(report, unknown);
+    add(report, "headings that no entry names: " + std::to_string(notes.headings_unnamed));
+    if (notes.lines_not_kept > 0) {
+        add(report, "warning: " + count_of(notes.lines_not_kept, "line", "lines") +
+                        " of the preamble and contents messages came past what is kept to match "
+                        "them, and were not looked up");
+    }
+}
+
 }  // namespace
 
 std::string count_of(std::size_t count, std::string_view one, std::string_view many) {
@@ -173,7 +199,8 @@ std::string verbose_report(const std::vector<std::string>& faq_names, const Sect
                            const Settings& settings) {
     Report report;
     report.prefix = faq_names.front() + ": ";
-    bool toc_collected = settings.link_toc && settings.preamble == SectionMode::Include;
+    bool toc_collected = settings.link_toc &&
+                         (settings.preamble == SectionMode::Include || settings.toc_loose_match);
 
     add_header_block(report, "USENET header block", settings.usenet_headers, stats.usenet_headers);
     add_header_block(report, "answer header block", settings.answer_headers, stats.answer_headers);
@@ -190,6 +217,9 @@ std::string verbose_report(const std::vector<std::string>& faq_names, const Sect
         add(report, "subjects collected: " + std::to_string(stats.subjects_collected));
         add(report,
             "table-of-contents lines linked: " + std::to_string(stats.preamble_lines_linked));
+        if (settings.toc_loose_match) {
+            add_loose_match(report, faq_names, stats.loose);
+        }
     } else {
         add(report, "subjects collected: none (that takes LINK_TOC and INCLUDE_PREAMBLE)");
     }

@@ -4,6 +4,7 @@
 
 #include "cli/report.h"
 #include "config/config_reader.h"
+#include "toc/loose_match.h"
 #include "toc/toc_table.h"
 
 namespace digweave {
@@ -142,19 +143,25 @@ Headings headings_of(const FaqSurvey& survey, const BodyStart& start) {
 }
 
 // The kept preamble lines that name a subject of the kept headings, as the table's lookup
-// finds them.
+// finds them or as the loose lookup does, the more of the two.
 std::size_t lines_naming(const FaqSurvey& survey, const BodyStart& start, const Preamble& preamble,
                          const Headings& headings) {
     TocTable toc;
+    LooseHeadings loose;
     for (std::size_t i = 0; i < headings.kept; ++i) {
         add_toc_entry(toc, kept_line(start.subjects, i));
+        add_loose_heading(loose, kept_line(start.subjects, i));
     }
     finish_toc(toc);
+    finish_loose_headings(loose);
     std::size_t named = 0;
+    std::size_t named_loosely = 0;  // as TOC_LOOSE_MATCH would, each line on its own
     for (std::size_t i = 0; i < preamble.kept; ++i) {
-        named += find_toc_entry(kept_line(survey.contents_candidates, i), toc).has_value() ? 1 : 0;
+        std::string_view line = kept_line(survey.contents_candidates, i);
+        named += find_toc_entry(line, toc).has_value() ? 1 : 0;
+        named_loosely += loose_heading_of(loose, line).has_value() ? 1 : 0;
     }
-    return named;
+    return std::max(named, named_loosely);
 }
 
 // The starts after a preamble that are looked at: the first separator may be the line of 70
@@ -381,9 +388,12 @@ HeadingTrial chosen_heading_form(const std::vector<HeadingTrial>& trials) {
     auto score = [](const HeadingTrial& trial) {
         return static_cast<long long>(trial.headings) - static_cast<long long>(trial.near_misses);
     };
+    auto named = [](const HeadingTrial& trial) {
+        return std::max(trial.named, trial.loose_headings);
+    };
     for (const HeadingTrial& trial : trials) {
-        bool better = trial.named > best->named ||
-                      (trial.named == 0 && best->named == 0 && score(trial) > score(*best));
+        bool better = named(trial) > named(*best) ||
+                      (named(trial) == 0 && named(*best) == 0 && score(trial) > score(*best));
         if (better) {
             best = &trial;
         }
@@ -463,7 +473,18 @@ std::string suggest_config(std::string_view faq_name, const FaqSurvey& survey,
     if (!table_of_contents) {
         named = 0;
     }
-    if (named > 0 && other_form) {
+    std::size_t exact =
+        heading_form.named;  // the trial page's, with the table made of the headings
+    if (table_of_contents && heading_form.loose_named > exact) {
+        comment(out,
+                "Contents entries that name a heading as people write them (numbers, "
+                "spacing, case, wording, wrapped lines), in the preamble and in contents "
+                "messages: " +
+                    std::to_string(heading_form.loose_named) + ", where " + std::to_string(exact) +
+                    " name one byte for byte.");
+        keyword(out, "LINK_TOC");
+        keyword(out, "TOC_LOOSE_MATCH");
+    } else if (named > 0 && other_form) {
         comment(out, "Preamble lines that name a heading of the body: " + std::to_string(named) +
                          ", a table of contents made of the headings.");
         keyword(out, "LINK_TOC");

@@ -29,6 +29,10 @@ struct HeadingTrial {
     std::size_t headings = 0;
     std::size_t near_misses = 0;
     std::size_t named = 0;  // preamble lines that link to a heading
+    // With TOC_LOOSE_MATCH: the lines that link to a heading (the preamble's and contents
+    // messages'), and the headings that they name.
+    std::size_t loose_named = 0;
+    std::size_t loose_headings = 0;
 };
 
 // The forms tried, the digest's first: on a tie the earlier one is chosen.
@@ -43,8 +47,9 @@ std::string heading_trial_config(std::string_view suggestion, HeadingForm form, 
 // True when a trial page with a table of contents would keep no more than the survey keeps.
 bool within_heading_bounds(std::size_t headings, std::size_t heading_bytes);
 
-// The form whose headings the contents entries name most; where no entry names any, the one
-// that heads most lines with the fewest near misses.
+// The form whose headings the contents entries name most (the lines matched exactly, or the
+// headings matched loosely, the more of the two); where no entry names any, the one that heads
+// most lines with the fewest near misses.
 HeadingTrial chosen_heading_form(const std::vector<HeadingTrial>& trials);
 
 // The configuration for the FAQ; `headings` is the trial of the chosen form (the digest's,

@@ -77,6 +77,7 @@ constexpr KeywordRow KEYWORDS[] = {
     pair_row("RULE", &S::rule),
     pair_row("PRE_RULE", &S::pre_rule),
     flag_row("TOC_FROM_HEADINGS", &S::toc_from_headings),
+    flag_row("TOC_LOOSE_MATCH", &S::toc_loose_match),
     text_row("PREAMBLE_END", &S::preamble_end),
     flag_row("JOINED_POSTINGS", &S::joined_postings),
     headings_row("HEADINGS"),

@@ -35,6 +35,9 @@ struct Settings {
     SectionMode trailer = SectionMode::NotPresent;
     bool link_toc = false;
     bool toc_from_headings = false;  // the table of contents is made of the body's headings
+    // Contents entries are matched to headings as people write them (numbers, spacing, case,
+    // wording, wrapped lines), in the preamble and in contents messages.
+    bool toc_loose_match = false;
     bool use_digest = false;
     bool link_mailto = false;
     bool link_url = false;

@@ -625,6 +625,7 @@ Taken take_after_run(LineWalker& walker, const char* start, const char* next, co
     walker.run = std::string_view(start, static_cast<std::size_t>(next - start));
     walker.run_lines = lines;
     walker.run_crlf = crlf;
+    walker.run_first_line = walker.taken + 1;
     walker.taken += lines;
     walker.line_number = ++walker.taken;
     note_message_ids(walker, text);
@@ -757,6 +758,7 @@ Taken take_run_and_line(LineWalker& walker, std::string_view& text, BodyLine& ki
     walker.run_crlf = crlf;
     walker.run_markup =
         walker.options.find_markup && lines > 0 && next_markup(walker, start) < next;
+    walker.run_first_line = walker.taken + 1;
     walker.taken += lines;
     walker.line_number = walker.taken;
     if (lines > 0) {
@@ -963,6 +965,10 @@ bool takes_numbered_heading(LineWalker& walker, std::string_view text) {
         take_line(walker, ignored);
     }
     walker.heading_lines = title_lines + (underline ? 1 : 0);
+    // What the walker knew of the first line's markup says nothing of the lines joined to it.
+    if (title_lines > 0) {
+        walker.traits.no_markup = false;
+    }
     walker.line_number = number_of_line;
     if (walker.looks_after_empty) {
         walker.posting.after_empty = false;

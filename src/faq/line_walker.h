@@ -217,9 +217,10 @@ struct LineWalker {  // NOLINT(clang-analyzer-optin.performance.Padding)
     Block block = Block::UsenetHeaders;
     std::string_view run;  // lines before the line, valid until the next call
     std::size_t run_lines = 0;
-    bool run_crlf = false;    // some of them end in CR LF, which the page writes "\n"
-    bool run_markup = false;  // with find_markup: some of them hold "&", "<" or ">"
-    std::string_view text;    // the line, its line end cut; valid until the next call
+    std::size_t run_first_line = 0;  // the number of the run's first line, in its file
+    bool run_crlf = false;           // some of them end in CR LF, which the page writes "\n"
+    bool run_markup = false;         // with find_markup: some of them hold "&", "<" or ">"
+    std::string_view text;           // the line, its line end cut; valid until the next call
     // A Separator's blank line after it, which is dropped, taken with it (line_number is the
     // separator's): the pass counts it, and a pass that looks at lines sees it.
     bool dropped = false;

@@ -27,9 +27,17 @@ bool is_preamble_end_line(std::string_view line, const Settings& settings);
 Rewrites preamble_rewrites(const Settings& settings);
 
 // A preamble line that is no rule line, rewritten, and with LINK_TOC linked to the heading
-// that its text names; `rewritten` is reused from line to line.
+// that its text names (with TOC_LOOSE_MATCH, that `entry` names: none when null); `rewritten`
+// is reused from line to line.
 void write_preamble_line(Writer& out, std::string_view text, const LineTraits& traits,
-                         const Settings& settings, const Subjects& subjects,
+                         const Settings& settings, const Subjects& subjects, const EntryLink* entry,
                          RewrittenLine& rewritten, SectionStats& stats);
+
+// A contents entry's first line, rewritten by `rewrites`, its text linked to the entry's
+// heading from its number or first word to its last word, where that lies outside the line's
+// other links.
+void write_entry_line(Writer& out, std::string_view text, const LineTraits& traits,
+                      const Rewrites& rewrites, const EntryLink& entry, RewrittenLine& rewritten,
+                      SectionStats& stats);
 
 }  // namespace digweave

@@ -51,6 +51,45 @@ void write_posting_mark(Writer& out, std::size_t number) {
     end_line(out);
 }
 
+// With TOC_LOOSE_MATCH: a run of the body whose lines may begin contents entries, each entry
+// line written linked, the lines around them as the run would be.
+void write_run_with_entries(Writer& out, const LineWalker& walker, const Subjects& subjects,
+                            std::size_t& next_entry, RewrittenLine& rewritten,
+                            SectionStats& stats) {
+    std::string_view run = walker.run;
+    std::size_t number = walker.run_first_line;
+    std::size_t last = number + walker.run_lines - 1;
+    // Most runs hold no entry: the next entry link lies past them.
+    entry_link_at(subjects, next_entry, LinePlace{walker.file, number});
+    const std::vector<EntryLink>& links = subjects.entry_links;
+    if (next_entry == links.size() || links[next_entry].file != walker.file ||
+        links[next_entry].line > last) {
+        write_run(out, run, walker.run_crlf, walker.run_markup);
+        return;
+    }
+    std::size_t written = 0;  // the run's bytes before this are on the page
+    std::size_t begin = 0;
+    while (begin < run.size()) {
+        std::size_t newline = run.find('\n', begin);
+        std::size_t end = newline == std::string_view::npos ? run.size() : newline + 1;
+        const EntryLink* entry =
+            entry_link_at(subjects, next_entry, LinePlace{walker.file, number});
+        if (entry != nullptr) {
+            write_run(out, run.substr(written, begin - written), walker.run_crlf,
+                      walker.run_markup);
+            std::string_view line = run.substr(begin, end - begin);
+            while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+                line.remove_suffix(1);
+            }
+            write_entry_line(out, line, LineTraits{}, Rewrites{}, *entry, rewritten, stats);
+            written = end;
+        }
+        begin = end;
+        ++number;
+    }
+    write_run(out, run.substr(written), walker.run_crlf, walker.run_markup);
+}
+
 }  // namespace
 
 void write_sections(LineReader& faq, Writer& out, const Settings& settings,
@@ -68,6 +107,8 @@ void write_sections(LineReader& faq, Writer& out, const Settings& settings,
     body_without_mail.mail = false;
     RewrittenLine rewritten;
     Headings headings;
+    std::size_t next_entry = 0;  // TOC_LOOSE_MATCH: the next entry link, in the FAQ's order
+    bool entries = settings.link_toc && subjects.loose && !subjects.entry_links.empty();
     for (;;) {
         LineKind kind = next_line(walker);
         Block block = walker.block;
@@ -78,7 +119,9 @@ void write_sections(LineReader& faq, Writer& out, const Settings& settings,
             } else {
                 stats.body_lines += walker.run_lines;
             }
-            if (shows(settings, block)) {
+            if (entries && block == Block::Body) {
+                write_run_with_entries(out, walker, subjects, next_entry, rewritten, stats);
+            } else if (shows(settings, block)) {
                 write_run(out, walker.run, walker.run_crlf, walker.run_markup);
             }
         }
@@ -121,8 +164,12 @@ void write_sections(LineReader& faq, Writer& out, const Settings& settings,
             case LineKind::Preamble:
                 ++stats.preamble_lines;
                 if (shows(settings, block)) {
-                    write_preamble_line(out, text, walker.traits, settings, subjects, rewritten,
-                                        stats);
+                    const EntryLink* entry =
+                        entries ? entry_link_at(subjects, next_entry,
+                                                LinePlace{walker.file, walker.line_number})
+                                : nullptr;
+                    write_preamble_line(out, text, walker.traits, settings, subjects, entry,
+                                        rewritten, stats);
                 }
                 break;
             case LineKind::PreambleEnd:
@@ -144,8 +191,18 @@ void write_sections(LineReader& faq, Writer& out, const Settings& settings,
                 if (walker.near_miss) {
                     note_near_miss(stats, walker.line_number);
                 }
-                write_body_line(out, text, walker.traits,
-                                walker.traits.message_ids ? body_without_mail : body, rewritten);
+                if (const EntryLink* entry =
+                        entries ? entry_link_at(subjects, next_entry,
+                                                LinePlace{walker.file, walker.line_number})
+                                : nullptr) {
+                    write_entry_line(out, text, walker.traits,
+                                     walker.traits.message_ids ? body_without_mail : body, *entry,
+                                     rewritten, stats);
+                } else {
+                    write_body_line(out, text, walker.traits,
+                                    walker.traits.message_ids ? body_without_mail : body,
+                                    rewritten);
+                }
                 break;
             case LineKind::Subject:
                 stats.body_lines += 1 + walker.heading_lines;

@@ -27,17 +27,36 @@ struct PostingSeen {
     std::string subject;
 };
 
+// A line of the FAQ: its file, and its number there.
+struct LinePlace {
+    std::size_t file = 0;
+    std::size_t line = 0;
+};
+
+// What the loose matching found, for the report.
+struct LooseMatchNotes {
+    std::size_t entries_linked = 0;
+    std::size_t contents_messages = 0;
+    // Numbered entries whose key no heading carries, and the first of them.
+    std::size_t unknown_keys = 0;
+    std::vector<LinePlace> first_unknown_keys;
+    std::size_t headings_unnamed = 0;  // headings that no entry names
+    // Lines past what the pass keeps to match them, which are not looked up.
+    std::size_t lines_not_kept = 0;
+};
+
 struct SectionStats {
     // False when no report is wanted: the passes then skip the counts that take a look at
     // every byte (markup_lines without ESCAPE_TEXT, high_bytes).
     bool byte_counts = true;
     HeaderBlockStats usenet_headers;
     HeaderBlockStats answer_headers;
-    std::size_t preamble_lines = 0;      // the end line not counted
-    bool preamble_end_found = false;     // false: the preamble ran to the end of the FAQ
-    std::size_t subjects_collected = 0;  // table-of-contents entries
-    std::size_t preamble_lines_linked = 0;
-    std::size_t body_lines = 0;  // dropped lines included, the end-of-digest pair not
+    std::size_t preamble_lines = 0;         // the end line not counted
+    bool preamble_end_found = false;        // false: the preamble ran to the end of the FAQ
+    std::size_t subjects_collected = 0;     // table-of-contents entries
+    std::size_t preamble_lines_linked = 0;  // with TOC_LOOSE_MATCH, contents messages' too
+    LooseMatchNotes loose;                  // with TOC_LOOSE_MATCH
+    std::size_t body_lines = 0;             // dropped lines included, the end-of-digest pair not
     std::size_t subject_lines = 0;
     std::size_t subject_bytes = 0;  // of the headings' texts
     // With HEADINGS numbered: the lines that begin with a section number where a heading may

@@ -1,11 +1,13 @@
 #include "faq/subjects.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
 #include "faq/layout.h"
 #include "faq/line_walker.h"
 #include "text/line_tests.h"
+#include "text/section_numbers.h"
 
 namespace digweave {
 
@@ -25,6 +27,19 @@ struct KeptHeading {
     std::size_t slot = WHOLE_LINE;
 };
 
+// With TOC_LOOSE_MATCH, the lines that may hold contents entries wait until every heading is
+// known, within this many bytes; real contents lists take some tens of KiB.
+constexpr std::size_t ENTRY_LINES_KEPT = std::size_t{4} * 1024 * 1024;
+
+constexpr std::size_t PREAMBLE_LINE = SIZE_MAX;  // an entry line's message: none
+
+// A line kept for the entries: of the preamble, or of a message that may be a contents list.
+struct EntryLine {
+    std::size_t end = 0;  // where its bytes end in TocScan::entry_text
+    LinePlace place;
+    std::size_t message = PREAMBLE_LINE;  // the slot of its message's heading
+};
+
 // What the pass knows of the FAQ up to the line in hand.
 struct TocScan {
     bool collect = true;  // false: the second pass, for the headings that were not kept
@@ -38,11 +53,68 @@ struct TocScan {
     bool kept_all = true;
     std::size_t kept_before = 0;  // the second pass: the headings the first one kept
     std::size_t entry_bytes = 0;
+    // TOC_LOOSE_MATCH: the lines that may hold entries, and the message in hand.
+    bool loose = false;
+    std::string entry_text;
+    std::vector<EntryLine> entry_lines;
+    std::size_t message = PREAMBLE_LINE;
+    bool in_contents_message = false;  // the message in hand may be a contents list
+    std::size_t lines_not_kept = 0;
 };
 
 void start_scan(TocScan& scan, const Settings& settings, bool collect) {
     scan.collect = collect;
-    scan.from_headings = settings.toc_from_headings;
+    scan.loose = settings.toc_loose_match;
+    scan.from_headings = settings.toc_from_headings || scan.loose;
+}
+
+void keep_entry_line(TocScan& scan, std::string_view text, LinePlace place) {
+    if (scan.entry_text.size() + text.size() > ENTRY_LINES_KEPT) {
+        ++scan.lines_not_kept;
+        return;
+    }
+    scan.entry_text.append(text);
+    scan.entry_lines.push_back(EntryLine{scan.entry_text.size(), place,
+                                         scan.in_contents_message ? scan.message : PREAMBLE_LINE});
+}
+
+// The lines of a run, each kept.
+void keep_run_lines(TocScan& scan, const LineWalker& walker) {
+    std::string_view run = walker.run;
+    std::size_t number = walker.run_first_line;
+    while (!run.empty()) {
+        std::size_t newline = run.find('\n');
+        std::string_view line = run.substr(0, newline);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        keep_entry_line(scan, line, LinePlace{walker.file, number++});
+        run = newline == std::string_view::npos ? std::string_view() : run.substr(newline + 1);
+    }
+}
+
+// A message whose heading names a contents list ("Table of Contents", "Index"): its lines
+// are looked at as entries.
+bool names_a_contents_list(std::string_view heading) {
+    std::size_t at = 0;
+    while (at < heading.size()) {
+        if (!is_letter_or_digit(static_cast<unsigned char>(heading[at]))) {
+            ++at;
+            continue;
+        }
+        std::size_t end = at + 1;
+        while (end < heading.size() &&
+               is_letter_or_digit(static_cast<unsigned char>(heading[end]))) {
+            ++end;
+        }
+        std::string_view word = heading.substr(at, end - at);
+        if ((word.size() == 8 && has_prefix_nocase(word, "contents")) ||
+            (word.size() == 5 && has_prefix_nocase(word, "index"))) {
+            return true;
+        }
+        at = end;
+    }
+    return false;
 }
 
 bool has_room(const TocScan& scan, std::size_t bytes, const TocTable& toc) {
@@ -93,6 +165,35 @@ bool collects_after_hyphens(const TocScan& scan) {
     return scan.collect && !scan.from_headings;
 }
 
+// TOC_LOOSE_MATCH: the preamble's lines, and those of a message that may be a contents list,
+// wait for the headings.
+void take_entry_lines(TocScan& scan, const LineWalker& walker, LineKind kind) {
+    bool in_message = walker.block == Block::Body && scan.in_contents_message;
+    if (walker.run_lines > 0 && (in_message || walker.block == Block::Preamble)) {
+        if (walker.block == Block::Preamble) {
+            scan.in_contents_message = false;
+        }
+        keep_run_lines(scan, walker);
+    }
+    switch (kind) {
+        case LineKind::Preamble:
+            scan.in_contents_message = false;
+            keep_entry_line(scan, walker.text, LinePlace{walker.file, walker.line_number});
+            break;
+        case LineKind::Body:
+            if (in_message) {
+                keep_entry_line(scan, walker.text, LinePlace{walker.file, walker.line_number});
+            }
+            break;
+        case LineKind::PostingStart:
+        case LineKind::Trailer:
+            scan.in_contents_message = false;
+            break;
+        default:
+            break;
+    }
+}
+
 void scan_faq(LineReader& faq, const Settings& settings, Subjects& subjects, TocScan& scan) {
     WalkOptions options;
     options.rewrites = false;
@@ -106,6 +207,9 @@ void scan_faq(LineReader& faq, const Settings& settings, Subjects& subjects, Toc
         // The collector looks at the line or two after a line of hyphens, whatever they are.
         walker.want_next_line = scan.watch.until_subject != 0;
         LineKind kind = next_line(walker);
+        if (scan.loose) {
+            take_entry_lines(scan, walker, kind);
+        }
         switch (kind) {
             case LineKind::End:
                 return;
@@ -130,7 +234,14 @@ void scan_faq(LineReader& faq, const Settings& settings, Subjects& subjects, Toc
         }
         if (kind == LineKind::Subject) {
             if (scan.from_headings) {
-                add_toc_entry(subjects.toc, heading_subject(text, settings));
+                std::string_view subject = heading_subject(text, settings);
+                std::size_t slots = subjects.toc.entries.size();
+                add_toc_entry(subjects.toc, subject);
+                if (scan.loose && subjects.toc.entries.size() > slots) {
+                    add_loose_heading(subjects.loose_headings, subject);
+                    scan.message = slots;
+                    scan.in_contents_message = names_a_contents_list(subject);
+                }
             } else {
                 take_heading(scan, text, subjects);
             }
@@ -159,7 +270,121 @@ void look_up_kept_headings(const TocScan& scan, Subjects& subjects) {
     }
 }
 
+std::string_view entry_line(const TocScan& scan, std::size_t index) {
+    std::size_t begin = index == 0 ? 0 : scan.entry_lines[index - 1].end;
+    return std::string_view(scan.entry_text).substr(begin, scan.entry_lines[index].end - begin);
+}
+
+// An entry that begins with a section number (behind flags such as "!" or "+") whose key no
+// heading carries.
+bool has_unknown_key(std::string_view entry, const LooseHeadings& headings) {
+    std::size_t first = 0;
+    while (first < entry.size() &&
+           (is_white_space(static_cast<unsigned char>(entry[first])) || entry[first] == '!' ||
+            entry[first] == '+' || entry[first] == '*')) {
+        ++first;
+    }
+    std::optional<SectionNumber> number = section_number_at(entry.substr(first));
+    return number && !has_loose_key(headings, number->key);
+}
+
+// A line that begins the next entry rather than going on with the one before: a section
+// number, or a lettered item ("A. Unix", "b) Mac") of the entry's list.
+bool begins_an_entry(std::string_view line) {
+    if (section_number_at(line)) {
+        return true;
+    }
+    std::size_t first = skip_white_space(line, 0);
+    return first + 2 < line.size() && is_letter(static_cast<unsigned char>(line[first])) &&
+           (line[first + 1] == '.' || line[first + 1] == ')') &&
+           is_white_space(static_cast<unsigned char>(line[first + 2]));
+}
+
+// The entries among the kept lines, each with the lines that continue it, matched to the
+// headings: every entry of the preamble, and those of a message most of whose lines (three
+// at least) name headings of other messages.
+void match_entries(const TocScan& scan, Subjects& subjects) {
+    LooseMatchNotes& notes = subjects.loose_notes;
+    notes.lines_not_kept = scan.lines_not_kept;
+    std::vector<bool> named(subjects.toc.entries.size(), false);
+    std::vector<EntryLink> message_links;
+    std::string entry;
+    std::size_t lines = scan.entry_lines.size();
+    for (std::size_t group = 0; group < lines;) {
+        std::size_t message = scan.entry_lines[group].message;
+        std::size_t end = group;
+        while (end < lines && scan.entry_lines[end].message == message) {
+            ++end;
+        }
+        std::size_t text_lines = 0;
+        std::size_t naming_lines = 0;
+        message_links.clear();
+        for (std::size_t i = group; i < end;) {
+            std::string_view first = entry_line(scan, i);
+            if (is_blank(first)) {
+                ++i;
+                continue;
+            }
+            entry.assign(first);
+            std::size_t next = i + 1;
+            // Its continuation lines: right after it, indented deeper, up to the next entry.
+            while (next < end &&
+                   scan.entry_lines[next].place.file == scan.entry_lines[next - 1].place.file &&
+                   scan.entry_lines[next].place.line == scan.entry_lines[next - 1].place.line + 1) {
+                std::string_view line = entry_line(scan, next);
+                if (!continues_entry(first, line) || begins_an_entry(line)) {
+                    break;
+                }
+                entry += ' ';
+                entry.append(line);
+                ++next;
+            }
+            text_lines += next - i;
+            std::optional<std::size_t> slot =
+                loose_heading_of(subjects.loose_headings, entry,
+                                 message == PREAMBLE_LINE ? std::string_view::npos : message);
+            if (slot) {
+                naming_lines += next - i;
+                message_links.push_back(EntryLink{scan.entry_lines[i].place.file,
+                                                  scan.entry_lines[i].place.line, *slot});
+            } else if (has_unknown_key(entry, subjects.loose_headings)) {
+                if (notes.unknown_keys++ < 10) {
+                    notes.first_unknown_keys.push_back(scan.entry_lines[i].place);
+                }
+            }
+            i = next;
+        }
+        bool contents_message =
+            message != PREAMBLE_LINE && text_lines >= 3 && 2 * naming_lines > text_lines;
+        if (message == PREAMBLE_LINE || contents_message) {
+            notes.contents_messages += contents_message ? 1 : 0;
+            for (const EntryLink& link : message_links) {
+                named[link.slot] = true;
+                subjects.entry_links.push_back(link);
+            }
+        }
+        group = end;
+    }
+    notes.entries_linked = subjects.entry_links.size();
+    notes.headings_unnamed =
+        static_cast<std::size_t>(std::count(named.begin(), named.end(), false));
+}
+
 }  // namespace
+
+const EntryLink* entry_link_at(const Subjects& subjects, std::size_t& next, LinePlace place) {
+    const std::vector<EntryLink>& links = subjects.entry_links;
+    auto before = [&](const EntryLink& link) {
+        return link.file < place.file || (link.file == place.file && link.line < place.line);
+    };
+    while (next < links.size() && before(links[next])) {
+        ++next;
+    }
+    if (next < links.size() && links[next].file == place.file && links[next].line == place.line) {
+        return &links[next];
+    }
+    return nullptr;
+}
 
 bool takes_subject_line(SubjectWatch& watch, std::string_view line) {
     if (watch.until_subject == 0) {
@@ -177,10 +402,17 @@ bool takes_subject_line(SubjectWatch& watch, std::string_view line) {
 }
 
 void collect_toc(LineReader& faq, const Settings& settings, Subjects& subjects) {
-    subjects.from_headings = settings.toc_from_headings;
+    subjects.loose = settings.toc_loose_match;
+    subjects.from_headings = settings.toc_from_headings || subjects.loose;
     TocScan scan;
     start_scan(scan, settings, true);
     scan_faq(faq, settings, subjects, scan);
+    if (subjects.loose) {
+        // No line is looked up in the table: the entries are matched here, once.
+        finish_loose_headings(subjects.loose_headings);
+        match_entries(scan, subjects);
+        return;
+    }
     finish_toc(subjects.toc);
     // Every heading's slot is its own, so every slot is anchored.
     if (subjects.from_headings || subjects.toc.entries.empty() || faq.failed) {

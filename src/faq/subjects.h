@@ -13,10 +13,19 @@
 #include <vector>
 
 #include "config/settings.h"
+#include "faq/stats.h"
 #include "io/line_reader.h"
+#include "toc/loose_match.h"
 #include "toc/toc_table.h"
 
 namespace digweave {
+
+// With TOC_LOOSE_MATCH: a contents entry that names a heading, at the line it begins on.
+struct EntryLink {
+    std::size_t file = 0;  // of the FAQ's files
+    std::size_t line = 0;  // in its file, from 1
+    std::size_t slot = 0;
+};
 
 // The table of contents as the page's passes use it.
 struct Subjects {
@@ -30,7 +39,17 @@ struct Subjects {
     // The matches of the body's first subject headings, in their order, as the pass before
     // the page found them: the page's body pass takes them instead of looking again.
     std::vector<std::optional<TocMatch>> heading_matches;
+    // With TOC_LOOSE_MATCH: every heading (each its own slot, as with TOC_FROM_HEADINGS), and
+    // the entries of the preamble and of contents messages that name one, in the FAQ's order.
+    bool loose = false;
+    LooseHeadings loose_headings;
+    std::vector<EntryLink> entry_links;
+    LooseMatchNotes loose_notes;
 };
+
+// The entry link of the line at `place`, if any; `next` is the caller's cursor into
+// entry_links, for lines asked in the FAQ's order.
+const EntryLink* entry_link_at(const Subjects& subjects, std::size_t& next, LinePlace place);
 
 // The collector's watch for subjects: after a line that begins with 29 hyphens, the line
 // right after it, or the one after that when it is blank, is looked at for "Subject:".

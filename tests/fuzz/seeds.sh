@@ -16,8 +16,11 @@ printf '%s\n' INCLUDE_USENET_HEADERS INCLUDE_PREAMBLE LINK_TOC TOC_FROM_HEADINGS
 joined_config=$out/joined.cfg
 printf '%s\n' JOINED_POSTINGS INCLUDE_USENET_HEADERS INCLUDE_ANSWER_HEADERS INCLUDE_PREAMBLE LINK_TOC \
     USE_DIGEST INCLUDE_TRAILER LINK_MAILTO LINK_URL >"$joined_config"
+# The same as the first, the contents matched loosely, in the preamble and contents messages.
+loose_config=$out/loose.cfg
+{ cat "$headings_config"; echo TOC_LOOSE_MATCH; } >"$loose_config"
 configs=("$repo/tests/faults/all.cfg" "$repo/tests/faults/body.cfg" "$headings_config"
-    "$joined_config" /dev/null)
+    "$joined_config" "$loose_config" /dev/null)
 
 faqs=()
 for f in "$repo"/tests/cases/*/faq.txt "$repo"/../shared/corpus/*.txt; do
