@@ -344,8 +344,28 @@ std::size_t text_match(const Words& entry, const Words& heading, std::vector<cha
     return best;
 }
 
+// True when two texts have the same words in the same places, ellipses included: their
+// lengths and hashes, then their bytes at once, as the words of a text lie end to end.
+bool same_word_run(const Words& a, const Words& b) {
+    if (a.count != b.count || a.count == 0) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.count; ++i) {
+        if (a.words[i].hash != b.words[i].hash || a.words[i].length != b.words[i].length) {
+            return false;
+        }
+    }
+    const std::size_t bytes =
+        a.words[a.count - 1].offset + a.words[a.count - 1].length - a.words[0].offset;
+    return std::memcmp(a.text->data() + a.words[0].offset, b.text->data() + b.words[0].offset,
+                       bytes) == 0;
+}
+
 // How many of the entry's words occur in the heading.
 std::size_t shared_word_count(const Words& entry, const Words& heading) {
+    if (same_word_run(entry, heading)) {
+        return real_words(entry);
+    }
     std::size_t count = 0;
     for (std::size_t i = 0; i < entry.count; ++i) {
         for (std::size_t j = 0; j < heading.count; ++j) {
