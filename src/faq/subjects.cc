@@ -93,26 +93,30 @@ void keep_run_lines(TocScan& scan, const LineWalker& walker) {
     }
 }
 
+constexpr std::array<bool, 256> HEADING_WORD_BYTES = letters_digits_and("");
+
+bool is_heading_word_byte(char c) {
+    return HEADING_WORD_BYTES[static_cast<unsigned char>(c)];
+}
+
 // A message whose heading names a contents list ("Table of Contents", "Index"): its lines
 // are looked at as entries.
 bool names_a_contents_list(std::string_view heading) {
+    const std::size_t size = heading.size();
     std::size_t at = 0;
-    while (at < heading.size()) {
-        if (!is_letter_or_digit(static_cast<unsigned char>(heading[at]))) {
+    while (at < size) {
+        while (at < size && !is_heading_word_byte(heading[at])) {
             ++at;
-            continue;
         }
-        std::size_t end = at + 1;
-        while (end < heading.size() &&
-               is_letter_or_digit(static_cast<unsigned char>(heading[end]))) {
-            ++end;
+        const std::size_t begin = at;
+        while (at < size && is_heading_word_byte(heading[at])) {
+            ++at;
         }
-        std::string_view word = heading.substr(at, end - at);
+        std::string_view word = heading.substr(begin, at - begin);
         if ((word.size() == 8 && has_prefix_nocase(word, "contents")) ||
             (word.size() == 5 && has_prefix_nocase(word, "index"))) {
             return true;
         }
-        at = end;
     }
     return false;
 }

@@ -1,5 +1,6 @@
 #include "text/section_numbers.h"
 
+#include <algorithm>
 #include <array>
 
 #include "text/line_tests.h"
@@ -206,8 +207,13 @@ void append_section_key(std::string& out, std::string_view key) {
 }
 
 std::size_t column_of(std::string_view line, std::size_t pos) {
+    const std::size_t end = std::min(pos, line.size());
+    // Without a tab each byte takes one column.
+    if (line.substr(0, end).find('\t') == std::string_view::npos) {
+        return end;
+    }
     std::size_t column = 0;
-    for (std::size_t i = 0; i < pos && i < line.size(); ++i) {
+    for (std::size_t i = 0; i < end; ++i) {
         column = line[i] == '\t' ? (column / 8 + 1) * 8 : column + 1;
     }
     return column;

@@ -637,18 +637,16 @@ std::size_t indent_column(std::string_view line, bool& blank) {
 }  // namespace
 
 std::pair<std::size_t, std::size_t> entry_link_span(std::string_view first_line) {
-    std::size_t last_end = 0;
-    std::size_t first_begin = NO_LOOSE_SLOT;
-    for (std::size_t i = 0; i < first_line.size(); ++i) {
-        if (is_word_byte(first_line[i])) {
-            if (first_begin == NO_LOOSE_SLOT) {
-                first_begin = i;
-            }
-            last_end = i + 1;
-        }
+    std::size_t first_begin = 0;
+    while (first_begin < first_line.size() && !is_word_byte(first_line[first_begin])) {
+        ++first_begin;
     }
-    if (first_begin == NO_LOOSE_SLOT) {
+    if (first_begin == first_line.size()) {
         return {0, 0};
+    }
+    std::size_t last_end = first_line.size();
+    while (!is_word_byte(first_line[last_end - 1])) {
+        --last_end;
     }
     std::size_t shift = 0;
     if (auto number = leading_number(first_line, shift)) {
