@@ -102,23 +102,23 @@ bool is_heading_word_byte(char c) {
 // A message whose heading names a contents list ("Table of Contents", "Index"): its lines
 // are looked at as entries.
 bool names_a_contents_list(std::string_view heading) {
-    const std::size_t size = heading.size();
-    std::size_t at = 0;
-    while (at < size) {
-        while (at < size && !is_heading_word_byte(heading[at])) {
-            ++at;
+    auto names = [&](std::size_t end, std::size_t length) {
+        std::string_view word = heading.substr(end - length, length);
+        return (length == 8 && has_prefix_nocase(word, "contents")) ||
+               (length == 5 && has_prefix_nocase(word, "index"));
+    };
+    std::size_t length = 0;  // of the word that ends at the byte in hand
+    for (std::size_t at = 0; at < heading.size(); ++at) {
+        if (is_heading_word_byte(heading[at])) {
+            ++length;
+            continue;
         }
-        const std::size_t begin = at;
-        while (at < size && is_heading_word_byte(heading[at])) {
-            ++at;
-        }
-        std::string_view word = heading.substr(begin, at - begin);
-        if ((word.size() == 8 && has_prefix_nocase(word, "contents")) ||
-            (word.size() == 5 && has_prefix_nocase(word, "index"))) {
+        if (names(at, length)) {
             return true;
         }
+        length = 0;
     }
-    return false;
+    return names(heading.size(), length);
 }
 
 bool has_room(const TocScan& scan, std::size_t bytes, const TocTable& toc) {

@@ -137,11 +137,13 @@ LooseIndexCell& index_cell(std::vector<LooseIndexCell>& index, std::uint64_t has
     return cell;
 }
 
-// What normalising a text found: its section number's key as written ("1-2"), if any.
+// What normalising a text found: its section number's key as written ("1-2"), if any, and
+// where its words begin.
 struct Normalised {
     std::string_view key;
     bool numbered = false;
     bool has_ellipsis = false;
+    std::size_t start = 0;
 };
 
 // The section number a text begins with: at its start, or after the punctuation in front
@@ -165,25 +167,34 @@ std::optional<SectionNumber> leading_number(std::string_view text, std::size_t& 
     return number;
 }
 
-// Appends the words of `text` after its section number to `out` and `words`: folded, an
-// ellipsis as a word without bytes, none at either end, a trailing flag dropped.
-Normalised normalise(std::string_view text, std::string& out, std::vector<LooseWord>& words) {
+// The first half of normalising: the section number, and where the words after it begin.
+Normalised number_of(std::string_view text) {
     Normalised result;
     std::size_t shift = 0;
-    std::size_t start = 0;
     if (auto number = leading_number(text, shift)) {
         result.key = number->key;
         result.numbered = true;
-        start = shift + number->title;
+        result.start = shift + number->title;
     }
+    return result;
+}
+
+bool is_flag(std::string_view word) {
+    return std::find(std::begin(FLAGS), std::end(FLAGS), word) != std::end(FLAGS);
+}
+
+// The second half: appends the words of `text` from `n.start` on to `out` and `words`:
+// folded, an ellipsis as a word without bytes, none at either end, a trailing flag dropped.
+void normalise_words(std::string_view text, Normalised& n, std::string& out,
+                     std::vector<LooseWord>& words) {
     const std::size_t first = words.size();
     const std::size_t size = text.size();
     // The folded words take no more bytes than the text: room once, written in place.
     std::size_t put = out.size();
-    out.resize(put + (size - start));
+    out.resize(put + (size - n.start));
     char* bytes = &out[0];
     std::size_t ellipses = 0;
-    std::size_t i = start;
+    std::size_t i = n.start;
     while (i < size) {
         char c = word_byte(text[i]);
         if (c != 0) {
@@ -217,15 +228,61 @@ Normalised normalise(std::string_view text, std::string& out, std::vector<LooseW
     drop_ellipsis();
     if (words.size() > first + 1) {
         const LooseWord& last = words.back();
-        std::string_view word = std::string_view(out).substr(last.offset, last.length);
-        if (std::find(std::begin(FLAGS), std::end(FLAGS), word) != std::end(FLAGS)) {
+        if (is_flag(std::string_view(out).substr(last.offset, last.length))) {
             out.resize(last.offset);
             words.pop_back();
             drop_ellipsis();
         }
     }
-    result.has_ellipsis = ellipses > 0;
-    return result;
+    n.has_ellipsis = ellipses > 0;
+}
+
+// True when normalising `text` from `start` on would give exactly the words `w`, which
+// hold no ellipsis: the text's words are compared with them as they are read, and a text
+// with dots that may be an ellipsis, or that ends in a flag, is left to normalise_words.
+bool has_words(std::string_view text, std::size_t start, const Words& w) {
+    const std::size_t size = text.size();
+    const char* bytes = w.text->data();
+    std::size_t word = 0;  // the word of `w` that the text is in or comes to next
+    std::size_t at = 0;    // in it, the next byte; `end` past its last
+    std::size_t end = 0;
+    bool in_word = false;
+    for (std::size_t i = start; i < size; ++i) {
+        const char c = word_byte(text[i]);
+        if (c != 0) {
+            if (!in_word) {
+                if (word == w.count) {
+                    return false;
+                }
+                at = w.words[word].offset;
+                end = at + w.words[word].length;
+                in_word = true;
+            }
+            if (at == end || bytes[at] != c) {
+                return false;
+            }
+            ++at;
+        } else if (text[i] == '.' && i + 1 < size && text[i + 1] == '.') {
+            return false;
+        } else if (in_word) {
+            if (at != end) {
+                return false;
+            }
+            ++word;
+            in_word = false;
+        }
+    }
+    if (in_word) {
+        if (at != end) {
+            return false;
+        }
+        ++word;
+    }
+    if (word != w.count || word == 0) {
+        return false;
+    }
+    const LooseWord& last = w.words[word - 1];
+    return word == 1 || !is_flag(std::string_view(*w.text).substr(last.offset, last.length));
 }
 
 std::string_view heading_key(const LooseHeadings& headings, std::size_t slot) {
@@ -408,7 +465,8 @@ std::size_t allowed_slot(const LooseSlots& slots, bool unnumbered_only, std::siz
 void add_loose_heading(LooseHeadings& headings, std::string_view text) {
     LooseHeading heading;
     heading.first_word = headings.words.size();
-    Normalised n = normalise(text, headings.text, headings.words);
+    Normalised n = number_of(text);
+    normalise_words(text, n, headings.text, headings.words);
     if (n.numbered) {
         heading.key_offset = headings.keys.size();
         append_section_key(headings.keys, n.key);
@@ -523,7 +581,27 @@ std::optional<std::size_t> loose_heading_of(LooseHeadings& headings, std::string
     std::vector<LooseWord>& words = headings.entry_words;
     text.clear();
     words.clear();
-    Normalised n = normalise(entry, text, words);
+    Normalised n = number_of(entry);
+    std::string& key = headings.entry_key;
+    key.clear();
+    if (n.numbered) {
+        append_section_key(key, n.key);
+        // The one heading with its key, worded as the entry: nothing else can do better.
+        std::size_t only = NO_LOOSE_SLOT;
+        std::size_t with_key = 0;
+        for (std::size_t slot = first_with_key(headings, key); slot != NO_LOOSE_SLOT;
+             slot = headings.headings[slot].next_with_key) {
+            if (slot != excluded && heading_key(headings, slot) == key) {
+                only = slot;
+                ++with_key;
+            }
+        }
+        if (with_key == 1 && !headings.headings[only].has_ellipsis &&
+            has_words(entry, n.start, whole_heading_words(headings, only))) {
+            return only;
+        }
+    }
+    normalise_words(entry, n, text, words);
     Words e{&text, words.data(), words.size()};
     std::size_t count = real_words(e);
     if (count == 0) {
@@ -531,9 +609,6 @@ std::optional<std::size_t> loose_heading_of(LooseHeadings& headings, std::string
     }
     Best best;
     if (n.numbered) {
-        std::string& key = headings.entry_key;
-        key.clear();
-        append_section_key(key, n.key);
         for (std::size_t slot = first_with_key(headings, key); slot != NO_LOOSE_SLOT;
              slot = headings.headings[slot].next_with_key) {
             if (slot == excluded || heading_key(headings, slot) != key) {
