@@ -242,41 +242,35 @@ void normalise_words(std::string_view text, Normalised& n, std::string& out,
 // with dots that may be an ellipsis, or that ends in a flag, is left to normalise_words.
 bool has_words(std::string_view text, std::size_t start, const Words& w) {
     const std::size_t size = text.size();
-    const char* bytes = w.text->data();
-    std::size_t word = 0;  // the word of `w` that the text is in or comes to next
-    std::size_t at = 0;    // in it, the next byte; `end` past its last
-    std::size_t end = 0;
-    bool in_word = false;
-    for (std::size_t i = start; i < size; ++i) {
-        const char c = word_byte(text[i]);
-        if (c != 0) {
-            if (!in_word) {
-                if (word == w.count) {
-                    return false;
-                }
-                at = w.words[word].offset;
-                end = at + w.words[word].length;
-                in_word = true;
+    std::size_t word = 0;  // the next word of `w`
+    std::size_t i = start;
+    while (i < size) {
+        char c = word_byte(text[i]);
+        if (c == 0) {
+            if (text[i] == '.' && i + 1 < size && text[i + 1] == '.') {
+                return false;
             }
-            if (at == end || bytes[at] != c) {
+            ++i;
+            continue;
+        }
+        if (word == w.count) {
+            return false;
+        }
+        // Past a word's end come the next word's bytes or the string's closing 0, which no
+        // folded byte equals: a longer word stops there or shows in its length.
+        const char* at = w.text->data() + w.words[word].offset;
+        const char* end = at + w.words[word].length;
+        ++word;
+        do {
+            if (*at != c) {
                 return false;
             }
             ++at;
-        } else if (text[i] == '.' && i + 1 < size && text[i + 1] == '.') {
-            return false;
-        } else if (in_word) {
-            if (at != end) {
-                return false;
-            }
-            ++word;
-            in_word = false;
-        }
-    }
-    if (in_word) {
+            ++i;
+        } while (i < size && (c = word_byte(text[i])) != 0);
         if (at != end) {
             return false;
         }
-        ++word;
     }
     if (word != w.count || word == 0) {
         return false;
