@@ -114,32 +114,34 @@ void keep_run_lines(TocScan& scan, const LineWalker& walker) {
     }
 }
 
-constexpr std::array<bool, 256> HEADING_WORD_BYTES = letters_digits_and("");
-
-bool is_heading_word_byte(char c) {
-    return HEADING_WORD_BYTES[static_cast<unsigned char>(c)];
+// True when the word whose last byte is at `last` is `word`, in any case.
+bool word_ends_at(std::string_view heading, std::size_t last, std::string_view word) {
+    const std::size_t end = last + 1;
+    if (end < word.size()) {
+        return false;
+    }
+    const std::size_t begin = end - word.size();
+    return (begin == 0 || !is_letter_or_digit(static_cast<unsigned char>(heading[begin - 1]))) &&
+           (end == heading.size() ||
+            !is_letter_or_digit(static_cast<unsigned char>(heading[end]))) &&
+           has_prefix_nocase(heading.substr(begin), word);
 }
 
 // A message whose heading names a contents list ("Table of Contents", "Index"): its lines
-// are looked at as entries.
+// are looked at as entries. Only the bytes those words end with are looked for.
 bool names_a_contents_list(std::string_view heading) {
-    auto names = [&](std::size_t end, std::size_t length) {
-        std::string_view word = heading.substr(end - length, length);
-        return (length == 8 && has_prefix_nocase(word, "contents")) ||
-               (length == 5 && has_prefix_nocase(word, "index"));
-    };
-    std::size_t length = 0;  // of the word that ends at the byte in hand
-    for (std::size_t at = 0; at < heading.size(); ++at) {
-        if (is_heading_word_byte(heading[at])) {
-            ++length;
-            continue;
+    constexpr std::string_view CONTENTS = "contents";
+    constexpr std::string_view INDEX = "index";
+    for (char last : {'s', 'S', 'x', 'X'}) {
+        std::string_view word = (last == 's' || last == 'S') ? CONTENTS : INDEX;
+        for (std::size_t at = heading.find(last); at != std::string_view::npos;
+             at = heading.find(last, at + 1)) {
+            if (word_ends_at(heading, at, word)) {
+                return true;
+            }
         }
-        if (names(at, length)) {
-            return true;
-        }
-        length = 0;
     }
-    return names(heading.size(), length);
+    return false;
 }
 
 bool has_room(const TocScan& scan, std::size_t bytes, const TocTable& toc) {

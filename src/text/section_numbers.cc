@@ -149,10 +149,20 @@ bool begins_with_figure(std::string_view line, std::size_t pos) {
     return pos == line.size() || is_white_space(static_cast<unsigned char>(line[pos]));
 }
 
+// Skips white space from `pos`, noting a tab: past one, columns are no longer offsets.
+std::size_t skip_blanks(std::string_view line, std::size_t pos, bool& tab) {
+    while (pos < line.size() && is_white_space(static_cast<unsigned char>(line[pos]))) {
+        tab = tab || line[pos] == '\t';
+        ++pos;
+    }
+    return pos;
+}
+
 }  // namespace
 
 std::optional<SectionNumber> section_number_at(std::string_view line) {
-    std::size_t pos = skip_white_space(line, 0);
+    bool tab = false;
+    std::size_t pos = skip_blanks(line, 0, tab);
     if (pos == line.size() || !NUMBER_STARTS[static_cast<unsigned char>(line[pos])]) {
         return std::nullopt;
     }
@@ -169,7 +179,7 @@ std::optional<SectionNumber> section_number_at(std::string_view line) {
         has_prefix_nocase(line.substr(pos), WORD) &&
         is_white_space(static_cast<unsigned char>(byte_at(line, pos + WORD.size())));
     if (after_word) {
-        pos = skip_white_space(line, pos + WORD.size());
+        pos = skip_blanks(line, pos + WORD.size(), tab);
         if (pos == line.size()) {
             return std::nullopt;
         }
@@ -180,11 +190,11 @@ std::optional<SectionNumber> section_number_at(std::string_view line) {
     if (number.end < line.size() && !is_white_space(static_cast<unsigned char>(line[number.end]))) {
         return std::nullopt;
     }
-    number.title = skip_white_space(line, number.end);
+    number.title = skip_blanks(line, number.end, tab);
     if (begins_with_figure(line, number.title)) {
         return std::nullopt;
     }
-    number.title_column = column_of(line, number.title);
+    number.title_column = tab ? column_of(line, number.title) : number.title;
     return number;
 }
 
