@@ -728,6 +728,22 @@ std::pair<std::size_t, std::size_t> entry_link_span(std::string_view first_line)
     while (!is_word_byte(first_line[last_end - 1])) {
         --last_end;
     }
+    // A section number there begins at the first byte that is no white space and, but for
+    // "Section 3", ends before the white space after it: when that byte begins the first
+    // word and words follow, the span is theirs whatever the number is.
+    std::size_t lead = 0;
+    while (is_space(first_line[lead])) {
+        ++lead;
+    }
+    if (lead == first_begin && first_line[lead] != 's' && first_line[lead] != 'S') {
+        std::size_t token_end = lead;
+        while (token_end < first_line.size() && !is_space(first_line[token_end])) {
+            ++token_end;
+        }
+        if (last_end > token_end) {
+            return {first_begin, last_end};
+        }
+    }
     std::size_t shift = 0;
     if (auto number = leading_number(first_line, shift)) {
         return {shift + number->begin, std::max(last_end, shift + number->end)};
