@@ -264,46 +264,9 @@ void normalise_words(std::string_view text, Normalised& n, std::string& out,
     n.has_ellipsis = ellipses > 0;
 }
 
-// True when normalising `text` from `start` on would give exactly the words `w`, which
-// hold no ellipsis: the text's words are compared with them as they are read, and a text
-// with dots that may be an ellipsis, or that ends in a flag, is left to normalise_words.
-bool has_words(std::string_view text, std::size_t start, const Words& w) {
-    const std::size_t size = text.size();
-    std::size_t word = 0;  // the next word of `w`
-    std::size_t i = start;
-    while (i < size) {
-        char c = word_byte(text[i]);
-        if (c == 0) {
-            if (text[i] == '.' && i + 1 < size && text[i + 1] == '.') {
-                return false;
-            }
-            ++i;
-            continue;
-        }
-        if (word == w.count) {
-            return false;
-        }
-        // Past a word's end come the next word's bytes or the string's closing 0, which no
-        // folded byte equals: a longer word stops there or shows in its length.
-        const char* at = w.text->data() + w.words[word].offset;
-        const char* end = at + w.words[word].length;
-        ++word;
-        do {
-            if (*at != c) {
-                return false;
-            }
-            ++at;
-            ++i;
-        } while (i < size && (c = word_byte(text[i])) != 0);
-        if (at != end) {
-            return false;
-        }
-    }
-    if (word != w.count || word == 0) {
-        return false;
-    }
-    const LooseWord& last = w.words[word - 1];
-    return word == 1 || !is_flag(std::string_view(*w.text).substr(last.offset, last.length));
+std::string_view heading_title(const LooseHeadings& headings, std::size_t slot) {
+    const LooseHeading& h = headings.headings[slot];
+    return std::string_view(headings.titles).substr(h.title_offset, h.title_length);
 }
 
 std::string_view heading_key(const LooseHeadings& headings, std::size_t slot) {
@@ -476,6 +439,9 @@ void add_loose_heading(LooseHeadings& headings, std::string_view text) {
     LooseHeading heading;
     heading.first_word = headings.words.size();
     Normalised n = number_of(text);
+    heading.title_offset = headings.titles.size();
+    heading.title_length = text.size() - n.start;
+    headings.titles.append(text.substr(n.start));
     normalise_words(text, n, headings.text, headings.words);
     if (n.numbered) {
         heading.key_offset = headings.keys.size();
@@ -594,7 +560,8 @@ std::optional<std::size_t> loose_heading_of(LooseHeadings& headings, std::string
     key.clear();
     if (n.numbered) {
         append_section_key(key, n.key);
-        // The one heading with its key, worded as the entry: nothing else can do better.
+        // The one heading with its key, its title written as the entry's: its words are the
+        // entry's, and nothing else can do better.
         std::size_t only = NO_LOOSE_SLOT;
         std::size_t with_key = 0;
         for (std::size_t slot = first_with_key(headings, key); slot != NO_LOOSE_SLOT;
@@ -604,8 +571,8 @@ std::optional<std::size_t> loose_heading_of(LooseHeadings& headings, std::string
                 ++with_key;
             }
         }
-        if (with_key == 1 && !headings.headings[only].has_ellipsis &&
-            has_words(entry, n.start, whole_heading_words(headings, only))) {
+        if (with_key == 1 && whole_heading_words(headings, only).count > 0 &&
+            heading_title(headings, only) == entry.substr(n.start)) {
             return only;
         }
     }
