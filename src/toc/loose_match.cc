@@ -105,32 +105,21 @@ std::uint64_t run_hash(const Words& w, std::size_t begin, std::size_t end) {
     return h;
 }
 
-// A cell is empty while it leads nowhere.
-bool is_empty(const LooseIndexCell& cell) {
-    return cell.value == NO_LOOSE_SLOT;
-}
-
-bool is_empty(const LooseSlotCell& cell) {
-    return cell.slots.first == NO_LOOSE_SLOT;
-}
-
 // An index sized for `count` hashes: at most half its cells taken.
-template <typename Cell>
-void size_index(std::vector<Cell>& index, std::size_t count) {
+void size_index(std::vector<LooseIndexCell>& index, std::size_t count) {
     std::size_t cells = 1;
     while (cells < 2 * count) {
         cells *= 2;
     }
-    index.assign(cells, Cell{});
+    index.assign(cells, LooseIndexCell{});
 }
 
 // The cell that holds `hash`, or the empty one where it goes. The index has an empty cell.
-template <typename Cell>
-std::size_t cell_of(const std::vector<Cell>& index, std::uint64_t hash) {
+std::size_t cell_of(const std::vector<LooseIndexCell>& index, std::uint64_t hash) {
     const std::size_t mask = index.size() - 1;
     std::uint64_t spread = (hash ^ (hash >> 33)) * SPREAD_FACTOR;
     auto at = static_cast<std::size_t>(spread ^ (spread >> 33)) & mask;
-    while (!is_empty(index[at]) && index[at].hash != hash) {
+    while (index[at].value != NO_LOOSE_SLOT && index[at].hash != hash) {
         at = (at + 1) & mask;
     }
     return at;
@@ -146,22 +135,6 @@ LooseIndexCell& index_cell(std::vector<LooseIndexCell>& index, std::uint64_t has
     LooseIndexCell& cell = index[cell_of(index, hash)];
     cell.hash = hash;
     return cell;
-}
-
-// The slots of the headings whose words hash to `hash`, none when there are none.
-const LooseSlots* find_slots(const std::vector<LooseSlotCell>& index, std::uint64_t hash) {
-    if (index.empty()) {
-        return nullptr;
-    }
-    const LooseSlotCell& cell = index[cell_of(index, hash)];
-    return is_empty(cell) ? nullptr : &cell.slots;
-}
-
-// The slots of `hash`, its cell taken if it was empty.
-LooseSlots& slots_of(std::vector<LooseSlotCell>& index, std::uint64_t hash) {
-    LooseSlotCell& cell = index[cell_of(index, hash)];
-    cell.hash = hash;
-    return cell.slots;
 }
 
 // What normalising a text found: its section number's key as written ("1-2"), if any, and
@@ -277,6 +250,17 @@ std::string_view heading_key(const LooseHeadings& headings, std::size_t slot) {
 // The first heading whose key may be `key` (compared form); the next ones by next_with_key.
 std::size_t first_with_key(const LooseHeadings& headings, std::string_view key) {
     return index_value(headings.by_key, key_hash(key));
+}
+
+// The slot set of the headings whose words hash to `hash`, made if there was none.
+LooseSlots& slots_of(LooseHeadings& headings, std::vector<LooseIndexCell>& index,
+                     std::uint64_t hash) {
+    LooseIndexCell& cell = index_cell(index, hash);
+    if (cell.value == NO_LOOSE_SLOT) {
+        cell.value = headings.slot_sets.size();
+        headings.slot_sets.emplace_back();
+    }
+    return headings.slot_sets[cell.value];
 }
 
 Words heading_words(const LooseHeadings& headings, std::size_t slot) {
@@ -502,6 +486,8 @@ void finish_loose_headings(LooseHeadings& headings) {
     size_index(headings.by_text, texts);
     size_index(headings.by_beginning, beginnings);
     size_index(headings.by_run, runs);
+    headings.slot_sets.clear();
+    headings.slot_sets.reserve(texts + beginnings);
     // The lists of by_key and by_run run from the last slot down.
     for (std::size_t slot = 0; slot < all.size(); ++slot) {
         LooseHeading& h = all[slot];
@@ -521,11 +507,11 @@ void finish_loose_headings(LooseHeadings& headings) {
         for (std::size_t k = 0; k < run_ends[slot]; ++k) {
             hash = extend_hash(hash, w.words[k].hash);
             if (k + 1 >= FEWEST_BEGINNING_WORDS && k + 1 < w.count) {
-                take_slot(slots_of(headings.by_beginning, hash), slot, numbered_heading);
+                take_slot(slots_of(headings, headings.by_beginning, hash), slot, numbered_heading);
             }
         }
         if (!h.has_ellipsis) {
-            take_slot(slots_of(headings.by_text, hash), slot, numbered_heading);
+            take_slot(slots_of(headings, headings.by_text, hash), slot, numbered_heading);
             continue;
         }
         std::size_t best_begin = 0;
@@ -611,8 +597,10 @@ std::optional<std::size_t> loose_heading_of(LooseHeadings& headings, std::string
                 break;
             }
             hash = extend_hash(hash, words[j].hash);
-            if (const LooseSlots* same = find_slots(headings.by_text, hash)) {
-                std::size_t slot = allowed_slot(*same, unnumbered_only, excluded);
+            std::size_t same = index_value(headings.by_text, hash);
+            if (same != NO_LOOSE_SLOT) {
+                std::size_t slot =
+                    allowed_slot(headings.slot_sets[same], unnumbered_only, excluded);
                 if (slot != NO_LOOSE_SLOT) {
                     Words h = heading_words(headings, slot);
                     Words run{&text, words.data() + i, j - i + 1};
@@ -638,8 +626,9 @@ std::optional<std::size_t> loose_heading_of(LooseHeadings& headings, std::string
         ++run_end;
     }
     if (run_end >= FEWEST_BEGINNING_WORDS) {
-        if (const LooseSlots* begun = find_slots(headings.by_beginning, hash)) {
-            std::size_t slot = allowed_slot(*begun, unnumbered_only, excluded);
+        std::size_t begun = index_value(headings.by_beginning, hash);
+        if (begun != NO_LOOSE_SLOT) {
+            std::size_t slot = allowed_slot(headings.slot_sets[begun], unnumbered_only, excluded);
             if (slot != NO_LOOSE_SLOT) {
                 consider(best, slot, false,
                          text_match(e, heading_words(headings, slot), headings.reach));

@@ -65,13 +65,6 @@ struct LooseIndexCell {
     std::size_t value = NO_LOOSE_SLOT;
 };
 
-// A cell of an index of texts: a hash and the slots of the headings it leads to; empty
-// while it has no first slot.
-struct LooseSlotCell {
-    std::uint64_t hash = 0;
-    LooseSlots slots;
-};
-
 // The headings a contents entry may name, by slot (slot n = the n-th heading added).
 struct LooseHeadings {
     std::string text;    // every heading's words, folded, end to end
@@ -84,12 +77,13 @@ struct LooseHeadings {
     // Indexes, made by finish_loose_headings: open-addressed tables of a power of two cells,
     // sized once for what they hold. The hashes are of a key's bytes, or of runs of words;
     // every candidate they give is compared byte by byte, or word by word.
-    std::vector<LooseIndexCell> by_key;       // its first heading, then next_with_key
-    std::vector<LooseSlotCell> by_text;       // headings without "..."
-    std::vector<LooseSlotCell> by_beginning;  // their first 3, 4, ... words
+    std::vector<LooseIndexCell> by_key;        // its first heading, then next_with_key
+    std::vector<LooseIndexCell> by_text;       // headings without "...", into slot_sets
+    std::vector<LooseIndexCell> by_beginning;  // their first 3, 4, ... words, into slot_sets
     // Headings with "...", by their longest run of words between ellipses: the first, then
     // next_in_run.
     std::vector<LooseIndexCell> by_run;
+    std::vector<LooseSlots> slot_sets;
     // The lookup's own buffers, kept from one entry to the next.
     std::string entry_text;
     std::vector<LooseWord> entry_words;
