@@ -257,8 +257,7 @@ LooseSlots& slots_of(LooseHeadings& headings, std::vector<LooseIndexCell>& index
                      std::uint64_t hash) {
     LooseIndexCell& cell = index_cell(index, hash);
     if (cell.value == NO_LOOSE_SLOT) {
-        cell.value = headings.slot_sets.size();
-        headings.slot_sets.emplace_back();
+        cell.value = headings.slot_sets_taken++;
     }
     return headings.slot_sets[cell.value];
 }
@@ -486,8 +485,9 @@ void finish_loose_headings(LooseHeadings& headings) {
     size_index(headings.by_text, texts);
     size_index(headings.by_beginning, beginnings);
     size_index(headings.by_run, runs);
-    headings.slot_sets.clear();
-    headings.slot_sets.reserve(texts + beginnings);
+    // As many as there may be, so that taking one is a count.
+    headings.slot_sets.assign(texts + beginnings, LooseSlots{});
+    headings.slot_sets_taken = 0;
     // The lists of by_key and by_run run from the last slot down.
     for (std::size_t slot = 0; slot < all.size(); ++slot) {
         LooseHeading& h = all[slot];

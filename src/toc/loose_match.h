@@ -84,6 +84,7 @@ struct LooseHeadings {
     // next_in_run.
     std::vector<LooseIndexCell> by_run;
     std::vector<LooseSlots> slot_sets;
+    std::size_t slot_sets_taken = 0;
     // The lookup's own buffers, kept from one entry to the next.
     std::string entry_text;
     std::vector<LooseWord> entry_words;
