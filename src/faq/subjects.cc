@@ -35,7 +35,8 @@ constexpr std::size_t PREAMBLE_LINE = SIZE_MAX;  // an entry line's message: non
 
 // A line kept for the entries: of the preamble, or of a message that may be a contents list.
 struct EntryLine {
-    std::size_t end = 0;  // where its bytes end in TocScan::entry_text
+    std::size_t begin = 0;  // its bytes in TocScan::entry_text
+    std::size_t end = 0;
     LinePlace place;
     std::size_t message = PREAMBLE_LINE;  // the slot of its message's heading
 };
@@ -55,7 +56,8 @@ struct TocScan {
     std::size_t entry_bytes = 0;
     // TOC_LOOSE_MATCH: the lines that may hold entries, and the message in hand.
     bool loose = false;
-    std::string entry_text;
+    std::string entry_text;            // whole runs of lines, or lines one by one
+    std::size_t entry_line_bytes = 0;  // the bytes of the lines kept, what the bound counts
     std::vector<EntryLine> entry_lines;
     std::size_t message = PREAMBLE_LINE;
     bool in_contents_message = false;  // the message in hand may be a contents list
@@ -68,51 +70,76 @@ void start_scan(TocScan& scan, const Settings& settings, bool collect) {
     scan.from_headings = settings.toc_from_headings || scan.loose;
 }
 
+// Keeps the line whose bytes are at [begin, end) of TocScan::entry_text.
+void add_entry_line(TocScan& scan, std::size_t begin, std::size_t end, LinePlace place) {
+    scan.entry_line_bytes += end - begin;
+    scan.entry_lines.push_back(
+        EntryLine{begin, end, place, scan.in_contents_message ? scan.message : PREAMBLE_LINE});
+}
+
 void keep_entry_line(TocScan& scan, std::string_view text, LinePlace place) {
-    if (scan.entry_text.size() + text.size() > ENTRY_LINES_KEPT) {
+    if (scan.entry_line_bytes + text.size() > ENTRY_LINES_KEPT) {
         ++scan.lines_not_kept;
         return;
     }
+    std::size_t begin = scan.entry_text.size();
     scan.entry_text.append(text);
-    scan.entry_lines.push_back(EntryLine{scan.entry_text.size(), place,
-                                         scan.in_contents_message ? scan.message : PREAMBLE_LINE});
+    add_entry_line(scan, begin, scan.entry_text.size(), place);
 }
 
-// The lines of a run, each kept.
+// The lines of a run, each kept: the run in one piece when all of it fits.
 void keep_run_lines(TocScan& scan, const LineWalker& walker) {
     std::string_view run = walker.run;
+    const bool whole = scan.entry_line_bytes + run.size() <= ENTRY_LINES_KEPT;
+    const std::size_t base = scan.entry_text.size();
+    if (whole) {
+        scan.entry_text.append(run);
+    }
     std::size_t number = walker.run_first_line;
-    while (!run.empty()) {
-        std::size_t newline = run.find('\n');
-        std::string_view line = run.substr(0, newline);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
+    std::size_t begin = 0;
+    while (begin < run.size()) {
+        std::size_t newline = run.find('\n', begin);
+        std::size_t next = newline == std::string_view::npos ? run.size() : newline + 1;
+        std::size_t end = newline == std::string_view::npos ? run.size() : newline;
+        if (end > begin && run[end - 1] == '\r') {
+            --end;
         }
-        keep_entry_line(scan, line, LinePlace{walker.file, number++});
-        run = newline == std::string_view::npos ? std::string_view() : run.substr(newline + 1);
+        LinePlace place{walker.file, number++};
+        if (whole) {
+            add_entry_line(scan, base + begin, base + end, place);
+        } else {
+            keep_entry_line(scan, run.substr(begin, end - begin), place);
+        }
+        begin = next;
     }
 }
 
+// True when the word whose last byte is at `last` is `word`, in any case.
+bool word_ends_at(std::string_view heading, std::size_t last, std::string_view word) {
+    const std::size_t end = last + 1;
+    if (end < word.size()) {
+        return false;
+    }
+    const std::size_t begin = end - word.size();
+    return (begin == 0 || !is_letter_or_digit(static_cast<unsigned char>(heading[begin - 1]))) &&
+           (end == heading.size() ||
+            !is_letter_or_digit(static_cast<unsigned char>(heading[end]))) &&
+           has_prefix_nocase(heading.substr(begin), word);
+}
+
 // A message whose heading names a contents list ("Table of Contents", "Index"): its lines
-// are looked at as entries.
+// are looked at as entries. Only the bytes those words end with are looked for.
 bool names_a_contents_list(std::string_view heading) {
-    std::size_t at = 0;
-    while (at < heading.size()) {
-        if (!is_letter_or_digit(static_cast<unsigned char>(heading[at]))) {
-            ++at;
-            continue;
+    constexpr std::string_view CONTENTS = "contents";
+    constexpr std::string_view INDEX = "index";
+    for (char last : {'s', 'S', 'x', 'X'}) {
+        std::string_view word = (last == 's' || last == 'S') ? CONTENTS : INDEX;
+        for (std::size_t at = heading.find(last); at != std::string_view::npos;
+             at = heading.find(last, at + 1)) {
+            if (word_ends_at(heading, at, word)) {
+                return true;
+            }
         }
-        std::size_t end = at + 1;
-        while (end < heading.size() &&
-               is_letter_or_digit(static_cast<unsigned char>(heading[end]))) {
-            ++end;
-        }
-        std::string_view word = heading.substr(at, end - at);
-        if ((word.size() == 8 && has_prefix_nocase(word, "contents")) ||
-            (word.size() == 5 && has_prefix_nocase(word, "index"))) {
-            return true;
-        }
-        at = end;
     }
     return false;
 }
@@ -271,8 +298,8 @@ void look_up_kept_headings(const TocScan& scan, Subjects& subjects) {
 }
 
 std::string_view entry_line(const TocScan& scan, std::size_t index) {
-    std::size_t begin = index == 0 ? 0 : scan.entry_lines[index - 1].end;
-    return std::string_view(scan.entry_text).substr(begin, scan.entry_lines[index].end - begin);
+    const EntryLine& line = scan.entry_lines[index];
+    return std::string_view(scan.entry_text).substr(line.begin, line.end - line.begin);
 }
 
 // An entry that begins with a section number (behind flags such as "!" or "+") whose key no
@@ -325,7 +352,7 @@ void match_entries(const TocScan& scan, Subjects& subjects) {
                 ++i;
                 continue;
             }
-            entry.assign(first);
+            std::string_view text = first;
             std::size_t next = i + 1;
             // Its continuation lines: right after it, indented deeper, up to the next entry.
             while (next < end &&
@@ -335,19 +362,23 @@ void match_entries(const TocScan& scan, Subjects& subjects) {
                 if (!continues_entry(first, line) || begins_an_entry(line)) {
                     break;
                 }
+                if (next == i + 1) {
+                    entry.assign(first);
+                }
                 entry += ' ';
                 entry.append(line);
+                text = entry;
                 ++next;
             }
             text_lines += next - i;
             std::optional<std::size_t> slot =
-                loose_heading_of(subjects.loose_headings, entry,
+                loose_heading_of(subjects.loose_headings, text,
                                  message == PREAMBLE_LINE ? std::string_view::npos : message);
             if (slot) {
                 naming_lines += next - i;
                 message_links.push_back(EntryLink{scan.entry_lines[i].place.file,
                                                   scan.entry_lines[i].place.line, *slot});
-            } else if (has_unknown_key(entry, subjects.loose_headings)) {
+            } else if (has_unknown_key(text, subjects.loose_headings)) {
                 if (notes.unknown_keys++ < 10) {
                     notes.first_unknown_keys.push_back(scan.entry_lines[i].place);
                 }

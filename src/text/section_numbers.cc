@@ -1,5 +1,6 @@
 #include "text/section_numbers.h"
 
+#include <algorithm>
 #include <array>
 
 #include "text/line_tests.h"
@@ -148,10 +149,20 @@ bool begins_with_figure(std::string_view line, std::size_t pos) {
     return pos == line.size() || is_white_space(static_cast<unsigned char>(line[pos]));
 }
 
+// Skips white space from `pos`, noting a tab: past one, columns are no longer offsets.
+std::size_t skip_blanks(std::string_view line, std::size_t pos, bool& tab) {
+    while (pos < line.size() && is_white_space(static_cast<unsigned char>(line[pos]))) {
+        tab = tab || line[pos] == '\t';
+        ++pos;
+    }
+    return pos;
+}
+
 }  // namespace
 
 std::optional<SectionNumber> section_number_at(std::string_view line) {
-    std::size_t pos = skip_white_space(line, 0);
+    bool tab = false;
+    std::size_t pos = skip_blanks(line, 0, tab);
     if (pos == line.size() || !NUMBER_STARTS[static_cast<unsigned char>(line[pos])]) {
         return std::nullopt;
     }
@@ -168,7 +179,7 @@ std::optional<SectionNumber> section_number_at(std::string_view line) {
         has_prefix_nocase(line.substr(pos), WORD) &&
         is_white_space(static_cast<unsigned char>(byte_at(line, pos + WORD.size())));
     if (after_word) {
-        pos = skip_white_space(line, pos + WORD.size());
+        pos = skip_blanks(line, pos + WORD.size(), tab);
         if (pos == line.size()) {
             return std::nullopt;
         }
@@ -179,11 +190,11 @@ std::optional<SectionNumber> section_number_at(std::string_view line) {
     if (number.end < line.size() && !is_white_space(static_cast<unsigned char>(line[number.end]))) {
         return std::nullopt;
     }
-    number.title = skip_white_space(line, number.end);
+    number.title = skip_blanks(line, number.end, tab);
     if (begins_with_figure(line, number.title)) {
         return std::nullopt;
     }
-    number.title_column = column_of(line, number.title);
+    number.title_column = tab ? column_of(line, number.title) : number.title;
     return number;
 }
 
@@ -206,8 +217,13 @@ void append_section_key(std::string& out, std::string_view key) {
 }
 
 std::size_t column_of(std::string_view line, std::size_t pos) {
+    const std::size_t end = std::min(pos, line.size());
+    // Without a tab each byte takes one column.
+    if (line.substr(0, end).find('\t') == std::string_view::npos) {
+        return end;
+    }
     std::size_t column = 0;
-    for (std::size_t i = 0; i < pos && i < line.size(); ++i) {
+    for (std::size_t i = 0; i < end; ++i) {
         column = line[i] == '\t' ? (column / 8 + 1) * 8 : column + 1;
     }
     return column;

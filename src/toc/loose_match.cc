@@ -137,11 +137,13 @@ LooseIndexCell& index_cell(std::vector<LooseIndexCell>& index, std::uint64_t has
     return cell;
 }
 
-// What normalising a text found: its section number's key as written ("1-2"), if any.
+// What normalising a text found: its section number's key as written ("1-2"), if any, and
+// where its words begin.
 struct Normalised {
     std::string_view key;
     bool numbered = false;
     bool has_ellipsis = false;
+    std::size_t start = 0;
 };
 
 // The section number a text begins with: at its start, or after the punctuation in front
@@ -165,25 +167,34 @@ std::optional<SectionNumber> leading_number(std::string_view text, std::size_t& 
     return number;
 }
 
-// Appends the words of `text` after its section number to `out` and `words`: folded, an
-// ellipsis as a word without bytes, none at either end, a trailing flag dropped.
-Normalised normalise(std::string_view text, std::string& out, std::vector<LooseWord>& words) {
+// The first half of normalising: the section number, and where the words after it begin.
+Normalised number_of(std::string_view text) {
     Normalised result;
     std::size_t shift = 0;
-    std::size_t start = 0;
     if (auto number = leading_number(text, shift)) {
         result.key = number->key;
         result.numbered = true;
-        start = shift + number->title;
+        result.start = shift + number->title;
     }
+    return result;
+}
+
+bool is_flag(std::string_view word) {
+    return std::find(std::begin(FLAGS), std::end(FLAGS), word) != std::end(FLAGS);
+}
+
+// The second half: appends the words of `text` from `n.start` on to `out` and `words`:
+// folded, an ellipsis as a word without bytes, none at either end, a trailing flag dropped.
+void normalise_words(std::string_view text, Normalised& n, std::string& out,
+                     std::vector<LooseWord>& words) {
     const std::size_t first = words.size();
     const std::size_t size = text.size();
     // The folded words take no more bytes than the text: room once, written in place.
     std::size_t put = out.size();
-    out.resize(put + (size - start));
+    out.resize(put + (size - n.start));
     char* bytes = &out[0];
     std::size_t ellipses = 0;
-    std::size_t i = start;
+    std::size_t i = n.start;
     while (i < size) {
         char c = word_byte(text[i]);
         if (c != 0) {
@@ -217,15 +228,18 @@ Normalised normalise(std::string_view text, std::string& out, std::vector<LooseW
     drop_ellipsis();
     if (words.size() > first + 1) {
         const LooseWord& last = words.back();
-        std::string_view word = std::string_view(out).substr(last.offset, last.length);
-        if (std::find(std::begin(FLAGS), std::end(FLAGS), word) != std::end(FLAGS)) {
+        if (is_flag(std::string_view(out).substr(last.offset, last.length))) {
             out.resize(last.offset);
             words.pop_back();
             drop_ellipsis();
         }
     }
-    result.has_ellipsis = ellipses > 0;
-    return result;
+    n.has_ellipsis = ellipses > 0;
+}
+
+std::string_view heading_title(const LooseHeadings& headings, std::size_t slot) {
+    const LooseHeading& h = headings.headings[slot];
+    return std::string_view(headings.titles).substr(h.title_offset, h.title_length);
 }
 
 std::string_view heading_key(const LooseHeadings& headings, std::size_t slot) {
@@ -243,8 +257,7 @@ LooseSlots& slots_of(LooseHeadings& headings, std::vector<LooseIndexCell>& index
                      std::uint64_t hash) {
     LooseIndexCell& cell = index_cell(index, hash);
     if (cell.value == NO_LOOSE_SLOT) {
-        cell.value = headings.slot_sets.size();
-        headings.slot_sets.emplace_back();
+        cell.value = headings.slot_sets_taken++;
     }
     return headings.slot_sets[cell.value];
 }
@@ -344,8 +357,28 @@ std::size_t text_match(const Words& entry, const Words& heading, std::vector<cha
     return best;
 }
 
+// True when two texts have the same words in the same places, ellipses included: their
+// lengths and hashes, then their bytes at once, as the words of a text lie end to end.
+bool same_word_run(const Words& a, const Words& b) {
+    if (a.count != b.count || a.count == 0) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.count; ++i) {
+        if (a.words[i].hash != b.words[i].hash || a.words[i].length != b.words[i].length) {
+            return false;
+        }
+    }
+    const std::size_t bytes =
+        a.words[a.count - 1].offset + a.words[a.count - 1].length - a.words[0].offset;
+    return std::memcmp(a.text->data() + a.words[0].offset, b.text->data() + b.words[0].offset,
+                       bytes) == 0;
+}
+
 // How many of the entry's words occur in the heading.
 std::size_t shared_word_count(const Words& entry, const Words& heading) {
+    if (same_word_run(entry, heading)) {
+        return real_words(entry);
+    }
     std::size_t count = 0;
     for (std::size_t i = 0; i < entry.count; ++i) {
         for (std::size_t j = 0; j < heading.count; ++j) {
@@ -388,7 +421,11 @@ std::size_t allowed_slot(const LooseSlots& slots, bool unnumbered_only, std::siz
 void add_loose_heading(LooseHeadings& headings, std::string_view text) {
     LooseHeading heading;
     heading.first_word = headings.words.size();
-    Normalised n = normalise(text, headings.text, headings.words);
+    Normalised n = number_of(text);
+    heading.title_offset = headings.titles.size();
+    heading.title_length = text.size() - n.start;
+    headings.titles.append(text.substr(n.start));
+    normalise_words(text, n, headings.text, headings.words);
     if (n.numbered) {
         heading.key_offset = headings.keys.size();
         append_section_key(headings.keys, n.key);
@@ -448,8 +485,9 @@ void finish_loose_headings(LooseHeadings& headings) {
     size_index(headings.by_text, texts);
     size_index(headings.by_beginning, beginnings);
     size_index(headings.by_run, runs);
-    headings.slot_sets.clear();
-    headings.slot_sets.reserve(texts + beginnings);
+    // As many as there may be, so that taking one is a count.
+    headings.slot_sets.assign(texts + beginnings, LooseSlots{});
+    headings.slot_sets_taken = 0;
     // The lists of by_key and by_run run from the last slot down.
     for (std::size_t slot = 0; slot < all.size(); ++slot) {
         LooseHeading& h = all[slot];
@@ -503,7 +541,28 @@ std::optional<std::size_t> loose_heading_of(LooseHeadings& headings, std::string
     std::vector<LooseWord>& words = headings.entry_words;
     text.clear();
     words.clear();
-    Normalised n = normalise(entry, text, words);
+    Normalised n = number_of(entry);
+    std::string& key = headings.entry_key;
+    key.clear();
+    if (n.numbered) {
+        append_section_key(key, n.key);
+        // The one heading with its key, its title written as the entry's: its words are the
+        // entry's, and nothing else can do better.
+        std::size_t only = NO_LOOSE_SLOT;
+        std::size_t with_key = 0;
+        for (std::size_t slot = first_with_key(headings, key); slot != NO_LOOSE_SLOT;
+             slot = headings.headings[slot].next_with_key) {
+            if (slot != excluded && heading_key(headings, slot) == key) {
+                only = slot;
+                ++with_key;
+            }
+        }
+        if (with_key == 1 && whole_heading_words(headings, only).count > 0 &&
+            heading_title(headings, only) == entry.substr(n.start)) {
+            return only;
+        }
+    }
+    normalise_words(entry, n, text, words);
     Words e{&text, words.data(), words.size()};
     std::size_t count = real_words(e);
     if (count == 0) {
@@ -511,9 +570,6 @@ std::optional<std::size_t> loose_heading_of(LooseHeadings& headings, std::string
     }
     Best best;
     if (n.numbered) {
-        std::string& key = headings.entry_key;
-        key.clear();
-        append_section_key(key, n.key);
         for (std::size_t slot = first_with_key(headings, key); slot != NO_LOOSE_SLOT;
              slot = headings.headings[slot].next_with_key) {
             if (slot == excluded || heading_key(headings, slot) != key) {
@@ -617,18 +673,32 @@ std::size_t indent_column(std::string_view line, bool& blank) {
 }  // namespace
 
 std::pair<std::size_t, std::size_t> entry_link_span(std::string_view first_line) {
-    std::size_t last_end = 0;
-    std::size_t first_begin = NO_LOOSE_SLOT;
-    for (std::size_t i = 0; i < first_line.size(); ++i) {
-        if (is_word_byte(first_line[i])) {
-            if (first_begin == NO_LOOSE_SLOT) {
-                first_begin = i;
-            }
-            last_end = i + 1;
-        }
+    std::size_t first_begin = 0;
+    while (first_begin < first_line.size() && !is_word_byte(first_line[first_begin])) {
+        ++first_begin;
     }
-    if (first_begin == NO_LOOSE_SLOT) {
+    if (first_begin == first_line.size()) {
         return {0, 0};
+    }
+    std::size_t last_end = first_line.size();
+    while (!is_word_byte(first_line[last_end - 1])) {
+        --last_end;
+    }
+    // A section number there begins at the first byte that is no white space and, but for
+    // "Section 3", ends before the white space after it: when that byte begins the first
+    // word and words follow, the span is theirs whatever the number is.
+    std::size_t lead = 0;
+    while (is_space(first_line[lead])) {
+        ++lead;
+    }
+    if (lead == first_begin && first_line[lead] != 's' && first_line[lead] != 'S') {
+        std::size_t token_end = lead;
+        while (token_end < first_line.size() && !is_space(first_line[token_end])) {
+            ++token_end;
+        }
+        if (last_end > token_end) {
+            return {first_begin, last_end};
+        }
     }
     std::size_t shift = 0;
     if (auto number = leading_number(first_line, shift)) {

@@ -40,6 +40,9 @@ struct LooseHeading {
     std::size_t key_length = 0;
     std::size_t first_word = 0;
     std::size_t word_count = 0;
+    // Its text after its section number, as written, in LooseHeadings::titles.
+    std::size_t title_offset = 0;
+    std::size_t title_length = 0;
     bool has_ellipsis = false;
     // The next heading in the same list of LooseHeadings::by_key, and of by_run.
     std::size_t next_with_key = NO_LOOSE_SLOT;
@@ -64,7 +67,8 @@ struct LooseIndexCell {
 
 // The headings a contents entry may name, by slot (slot n = the n-th heading added).
 struct LooseHeadings {
-    std::string text;  // every heading's words, folded, end to end
+    std::string text;    // every heading's words, folded, end to end
+    std::string titles;  // every heading's text after its number, end to end
     std::vector<LooseWord> words;
     std::string keys;  // the numbered headings' keys, end to end
     std::vector<LooseHeading> headings;
@@ -80,6 +84,7 @@ struct LooseHeadings {
     // next_in_run.
     std::vector<LooseIndexCell> by_run;
     std::vector<LooseSlots> slot_sets;
+    std::size_t slot_sets_taken = 0;
     // The lookup's own buffers, kept from one entry to the next.
     std::string entry_text;
     std::vector<LooseWord> entry_words;

@@ -207,6 +207,11 @@ TEST(LooseMatch, LinkSpan) {
         {"   Disclaimer", 3, 13},
         {"A. Retrieving Tcl and Tk", 0, 24},
         {"1.2)", 0, 4},
+        {"  1.2)  ", 2, 6},
+        {"\t1.2)  Title?", 1, 12},
+        {"GN1. Glossary", 0, 13},
+        {"Section 3: Intro", 0, 16},
+        {"Section 3", 0, 9},
         {"   ---   ", 0, 0},
         {"", 0, 0},
     };
