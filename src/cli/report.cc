@@ -140,6 +140,21 @@ void warn_joined_postings(Report& report, const std::vector<std::string>& faq_na
     }
 }
 
+// The first of `count` places, in parentheses behind `open`, "..." where more came; nothing
+// when none was kept.
+std::string listed(const std::vector<std::string>& first, std::size_t count,
+                   std::string_view open) {
+    std::string text;
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        text += i == 0 ? open : ", ";
+        text += first[i];
+    }
+    if (!first.empty()) {
+        text += count > first.size() ? ", ...)" : ")";
+    }
+    return text;
+}
+
 // HEADINGS: what the form made headings of, and the lines that nearly were.
 void add_heading_form(Report& report, const SectionStats& stats, const Settings& settings) {
     if (settings.headings == HeadingForm::Digest) {
@@ -152,13 +167,11 @@ void add_heading_form(Report& report, const SectionStats& stats, const Settings&
             "; lines that begin with a section number where a heading may stand, and are "
             "none: " +
             std::to_string(stats.near_misses);
-        for (std::size_t i = 0; i < stats.first_near_misses.size(); ++i) {
-            line += i == 0 ? " (line " : ", ";
-            line += std::to_string(stats.first_near_misses[i]);
+        std::vector<std::string> lines;
+        for (std::size_t number : stats.first_near_misses) {
+            lines.push_back(std::to_string(number));
         }
-        if (!stats.first_near_misses.empty()) {
-            line += stats.near_misses > stats.first_near_misses.size() ? ", ...)" : ")";
-        }
+        line += listed(lines, stats.near_misses, " (line ");
     }
     add(report, line);
 }
@@ -172,14 +185,11 @@ void add_loose_match(Report& report, const std::vector<std::string>& faq_names,
                     " among the body's messages");
     std::string unknown =
         "numbered entries whose number no heading carries: " + std::to_string(notes.unknown_keys);
-    for (std::size_t i = 0; i < notes.first_unknown_keys.size(); ++i) {
-        unknown += i == 0 ? " (" : ", ";
-        unknown +=
-            line_of(faq_names, notes.first_unknown_keys[i].file, notes.first_unknown_keys[i].line);
+    std::vector<std::string> places;
+    for (const LinePlace& place : notes.first_unknown_keys) {
+        places.push_back(line_of(faq_names, place.file, place.line));
     }
-    if (!notes.first_unknown_keys.empty()) {
-        unknown += notes.unknown_keys > notes.first_unknown_keys.size() ? ", ...)" : ")";
-    }
+    unknown += listed(places, notes.unknown_keys, " (");
     add(report, unknown);
     add(report, "headings that no entry names: " + std::to_string(notes.headings_unnamed));
     if (notes.lines_not_kept > 0) {

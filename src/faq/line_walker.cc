@@ -636,13 +636,10 @@ Taken take_after_run(LineWalker& walker, const char* start, const char* next, co
 std::size_t text_column(std::string_view line) {
     std::size_t column = 0;
     for (char c : line) {
-        if (c == '\t') {
-            column = (column / 8 + 1) * 8;
-        } else if (c == ' ') {
-            ++column;
-        } else {
+        if (c != ' ' && c != '\t') {
             break;
         }
+        column = column_after(column, c);
     }
     return column;
 }
@@ -869,7 +866,7 @@ Neighbour neighbour_of(std::string_view line) {
     std::size_t i = 0;
     std::size_t column = 0;
     for (; i < line.size() && (line[i] == ' ' || line[i] == '\t'); ++i) {
-        column = line[i] == '\t' ? (column / 8 + 1) * 8 : column + 1;
+        column = column_after(column, line[i]);
     }
     neighbour.column = column;
     if (i == line.size()) {

@@ -302,19 +302,6 @@ std::string_view entry_line(const TocScan& scan, std::size_t index) {
     return std::string_view(scan.entry_text).substr(line.begin, line.end - line.begin);
 }
 
-// An entry that begins with a section number (behind flags such as "!" or "+") whose key no
-// heading carries.
-bool has_unknown_key(std::string_view entry, const LooseHeadings& headings) {
-    std::size_t first = 0;
-    while (first < entry.size() &&
-           (is_white_space(static_cast<unsigned char>(entry[first])) || entry[first] == '!' ||
-            entry[first] == '+' || entry[first] == '*')) {
-        ++first;
-    }
-    std::optional<SectionNumber> number = section_number_at(entry.substr(first));
-    return number && !has_loose_key(headings, number->key);
-}
-
 // A line that begins the next entry rather than going on with the one before: a section
 // number, or a lettered item ("A. Unix", "b) Mac") of the entry's list.
 bool begins_an_entry(std::string_view line) {
@@ -378,7 +365,7 @@ void match_entries(const TocScan& scan, Subjects& subjects) {
                 naming_lines += next - i;
                 message_links.push_back(EntryLink{scan.entry_lines[i].place.file,
                                                   scan.entry_lines[i].place.line, *slot});
-            } else if (has_unknown_key(text, subjects.loose_headings)) {
+            } else if (has_unknown_key(subjects.loose_headings, text)) {
                 if (notes.unknown_keys++ < 10) {
                     notes.first_unknown_keys.push_back(scan.entry_lines[i].place);
                 }

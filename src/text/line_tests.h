@@ -86,6 +86,11 @@ inline bool has_colon(std::string_view line) {
     return line.find(':') != std::string_view::npos;
 }
 
+// The column after a byte that stands in `column`: tab stops every 8 columns.
+constexpr std::size_t column_after(std::size_t column, char c) {
+    return c == '\t' ? (column / 8 + 1) * 8 : column + 1;
+}
+
 // First position at or after `pos` whose byte is not white space (line.size() if none).
 inline std::size_t skip_white_space(std::string_view line, std::size_t pos) {
     while (pos < line.size() && is_white_space(static_cast<unsigned char>(line[pos]))) {

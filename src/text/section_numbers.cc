@@ -224,7 +224,7 @@ std::size_t column_of(std::string_view line, std::size_t pos) {
     }
     std::size_t column = 0;
     for (std::size_t i = 0; i < end; ++i) {
-        column = line[i] == '\t' ? (column / 8 + 1) * 8 : column + 1;
+        column = column_after(column, line[i]);
     }
     return column;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "text/line_tests.h"
 #include "text/section_numbers.h"
 
 namespace digweave {
@@ -20,7 +21,7 @@ constexpr std::uint64_t SPREAD_FACTOR = 0xff51afd7ed558ccdULL;
 constexpr std::string_view FLAGS[] = {"revised", "new", "updated"};
 
 bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+    return is_white_space(static_cast<unsigned char>(c));
 }
 
 // By byte: the byte a word holds it as (letters folded to lower case), 0 for a byte that is
@@ -641,16 +642,20 @@ std::optional<std::size_t> loose_heading_of(LooseHeadings& headings, std::string
     return best.slot;
 }
 
-bool has_loose_key(const LooseHeadings& headings, std::string_view key) {
+bool has_unknown_key(const LooseHeadings& headings, std::string_view entry) {
+    Normalised n = number_of(entry);
+    if (!n.numbered) {
+        return false;
+    }
     std::string compared;
-    append_section_key(compared, key);
+    append_section_key(compared, n.key);
     for (std::size_t slot = first_with_key(headings, compared); slot != NO_LOOSE_SLOT;
          slot = headings.headings[slot].next_with_key) {
         if (heading_key(headings, slot) == compared) {
-            return true;
+            return false;
         }
     }
-    return false;
+    return true;
 }
 
 namespace {
@@ -664,7 +669,7 @@ std::size_t indent_column(std::string_view line, bool& blank) {
             blank = false;
             return column;
         }
-        column = c == '\t' ? (column / 8 + 1) * 8 : column + 1;
+        column = column_after(column, c);
     }
     blank = true;
     return column;

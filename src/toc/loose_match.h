@@ -108,8 +108,9 @@ void finish_loose_headings(LooseHeadings& headings);
 std::optional<std::size_t> loose_heading_of(LooseHeadings& headings, std::string_view entry,
                                             std::size_t excluded = std::string_view::npos);
 
-// True when a heading carries the section number `key` (as written: "1-2" of "[1-2]").
-bool has_loose_key(const LooseHeadings& headings, std::string_view key);
+// True when `entry` begins with a section number, as the lookup reads one (behind
+// punctuation such as "!"), that no heading carries.
+bool has_unknown_key(const LooseHeadings& headings, std::string_view entry);
 
 // Where the link of an entry's first line goes: from its section number (or its first word)
 // to its last word, as [begin, end) offsets into `first_line`; {0, 0} when it has no word.
