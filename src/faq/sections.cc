@@ -70,17 +70,13 @@ void write_run_with_entries(Writer& out, const LineWalker& walker, const Subject
     std::size_t written = 0;  // the run's bytes before this are on the page
     std::size_t begin = 0;
     while (begin < run.size()) {
-        std::size_t newline = run.find('\n', begin);
-        std::size_t end = newline == std::string_view::npos ? run.size() : newline + 1;
+        std::size_t end = 0;
+        std::string_view line = line_at(run, begin, end);
         const EntryLink* entry =
             entry_link_at(subjects, next_entry, LinePlace{walker.file, number});
         if (entry != nullptr) {
             write_run(out, run.substr(written, begin - written), walker.run_crlf,
                       walker.run_markup);
-            std::string_view line = run.substr(begin, end - begin);
-            while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
-                line.remove_suffix(1);
-            }
             write_entry_line(out, line, LineTraits{}, Rewrites{}, *entry, rewritten, stats);
             written = end;
         }

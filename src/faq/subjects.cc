@@ -98,17 +98,13 @@ void keep_run_lines(TocScan& scan, const LineWalker& walker) {
     std::size_t number = walker.run_first_line;
     std::size_t begin = 0;
     while (begin < run.size()) {
-        std::size_t newline = run.find('\n', begin);
-        std::size_t next = newline == std::string_view::npos ? run.size() : newline + 1;
-        std::size_t end = newline == std::string_view::npos ? run.size() : newline;
-        if (end > begin && run[end - 1] == '\r') {
-            --end;
-        }
+        std::size_t next = 0;
+        std::string_view line = line_at(run, begin, next);
         LinePlace place{walker.file, number++};
         if (whole) {
-            add_entry_line(scan, base + begin, base + end, place);
+            add_entry_line(scan, base + begin, base + begin + line.size(), place);
         } else {
-            keep_entry_line(scan, run.substr(begin, end - begin), place);
+            keep_entry_line(scan, line, place);
         }
         begin = next;
     }

@@ -86,6 +86,18 @@ inline bool has_colon(std::string_view line) {
     return line.find(':') != std::string_view::npos;
 }
 
+// The line of `lines` (a run of whole lines) that begins at `begin`, its LF or CR LF cut;
+// `next` is set to where the line after it begins.
+inline std::string_view line_at(std::string_view lines, std::size_t begin, std::size_t& next) {
+    std::size_t newline = lines.find('\n', begin);
+    next = newline == std::string_view::npos ? lines.size() : newline + 1;
+    std::size_t end = newline == std::string_view::npos ? lines.size() : newline;
+    if (end > begin && lines[end - 1] == '\r') {
+        --end;
+    }
+    return lines.substr(begin, end - begin);
+}
+
 // The column after a byte that stands in `column`: tab stops every 8 columns.
 constexpr std::size_t column_after(std::size_t column, char c) {
     return c == '\t' ? (column / 8 + 1) * 8 : column + 1;
