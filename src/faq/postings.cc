@@ -48,11 +48,16 @@ PostingStart after_block(PostingCheck& check, const std::string_view* line) {
 
 }  // namespace
 
-bool is_header_name_line(std::string_view line) {
+std::size_t header_name_end(std::string_view line) {
     std::size_t pos = 0;
     while (pos < line.size() && NAME_BYTES[static_cast<unsigned char>(line[pos])]) {
         ++pos;
     }
+    return pos;
+}
+
+bool is_header_name_line(std::string_view line) {
+    std::size_t pos = header_name_end(line);
     return pos > 0 && pos + 1 < line.size() && line[pos] == ':' && line[pos + 1] == ' ';
 }
 

@@ -16,6 +16,9 @@
 
 namespace digweave {
 
+// Where a header line's name (letters, digits and hyphens) ends: 0 when it has none.
+std::size_t header_name_end(std::string_view line);
+
 // "Name: value": a name of letters, digits and hyphens, then ":" and a space.
 bool is_header_name_line(std::string_view line);
 

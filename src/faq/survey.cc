@@ -48,11 +48,7 @@ bool is_header_line(std::string_view line) {
     if (has_prefix_exact(line, "From ")) {
         return true;
     }
-    std::size_t pos = 0;
-    while (pos < line.size() &&
-           (is_letter_or_digit(static_cast<unsigned char>(line[pos])) || line[pos] == '-')) {
-        ++pos;
-    }
+    std::size_t pos = header_name_end(line);
     return pos > 0 && pos < line.size() && line[pos] == ':';
 }
 
