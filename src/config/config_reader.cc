@@ -147,10 +147,7 @@ std::size_t read_heading_form(ConfigLines& config, std::string& line, std::size_
     if (!value) {
         return read;
     }
-    std::string_view name = *value;
-    std::size_t first = name.find_first_not_of(" \t");
-    name = first == std::string_view::npos ? std::string_view() : name.substr(first);
-    name = name.substr(0, name.find_last_not_of(" \t") + 1);
+    std::string_view name = trim_blanks(*value);
     const auto* form =
         std::find_if(std::begin(HEADING_FORMS), std::end(HEADING_FORMS), [name](const auto& f) {
             return name.size() == f.name.size() && has_prefix_nocase(name, f.name);

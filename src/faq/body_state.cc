@@ -28,11 +28,7 @@ std::string_view heading_subject(std::string_view line, const Settings& settings
         settings.headings == HeadingForm::SubjectLines) {
         return subject_text(line);
     }
-    std::size_t first = line.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return line.substr(first, line.find_last_not_of(" \t") + 1 - first);
+    return trim_blanks(line);
 }
 
 bool may_be_heading(std::string_view line, const Settings& settings) {

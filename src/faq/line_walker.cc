@@ -836,18 +836,10 @@ void take_dropped_line(LineWalker& walker) {
     ++walker.taken;
 }
 
-std::string_view trimmed(std::string_view line) {
-    std::size_t first = line.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return line.substr(first, line.find_last_not_of(" \t") + 1 - first);
-}
-
 // A heading's underline: a line of "-", "=" or "~" alone, at least half as long as the
 // heading's text.
 bool is_underline(std::string_view line, std::size_t heading_length) {
-    std::string_view marks = trimmed(line);
+    std::string_view marks = trim_blanks(line);
     return !marks.empty() && marks.size() * 2 >= heading_length &&
            marks.find_first_not_of("-=~") == std::string_view::npos;
 }
@@ -874,7 +866,7 @@ Neighbour neighbour_of(std::string_view line) {
     }
     char first = line[i];
     if (first == '-' || first == '=' || first == '~') {
-        std::string_view rest = trimmed(line.substr(i));
+        std::string_view rest = trim_blanks(line.substr(i));
         neighbour.text = rest.find_first_not_of("-=~") != std::string_view::npos;
         return neighbour;
     }
@@ -904,7 +896,7 @@ bool takes_numbered_heading(LineWalker& walker, std::string_view text) {
     if (!number) {
         return false;
     }
-    std::string_view heading = trimmed(text);
+    std::string_view heading = trim_blanks(text);
     std::size_t column = text_column(text);
     LinesAhead lines;
     start_lines_ahead(lines, walker);
@@ -955,7 +947,7 @@ bool takes_numbered_heading(LineWalker& walker, std::string_view text) {
         std::string_view title;
         take_line(walker, title);
         walker.heading += ' ';
-        walker.heading += trimmed(title);
+        walker.heading += trim_blanks(title);
     }
     if (underline) {
         std::string_view ignored;

@@ -86,6 +86,15 @@ inline bool has_colon(std::string_view line) {
     return line.find(':') != std::string_view::npos;
 }
 
+// The text without the blanks and tabs at either end.
+inline std::string_view trim_blanks(std::string_view text) {
+    std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t") + 1 - first);
+}
+
 // The line of `lines` (a run of whole lines) that begins at `begin`, its LF or CR LF cut;
 // `next` is set to where the line after it begins.
 inline std::string_view line_at(std::string_view lines, std::size_t begin, std::size_t& next) {
