@@ -1,5 +1,7 @@
 #include "cli/report.h"
 
+#include <algorithm>
+
 #include "faq/preamble.h"
 
 namespace digweave {
@@ -167,10 +169,9 @@ void add_heading_form(Report& report, const SectionStats& stats, const Settings&
             "; lines that begin with a section number where a heading may stand, and are "
             "none: " +
             std::to_string(stats.near_misses);
-        std::vector<std::string> lines;
-        for (std::size_t number : stats.first_near_misses) {
-            lines.push_back(std::to_string(number));
-        }
+        std::vector<std::string> lines(stats.first_near_misses.size());
+        std::transform(stats.first_near_misses.begin(), stats.first_near_misses.end(),
+                       lines.begin(), [](std::size_t number) { return std::to_string(number); });
         line += listed(lines, stats.near_misses, " (line ");
     }
     add(report, line);
@@ -185,10 +186,10 @@ void add_loose_match(Report& report, const std::vector<std::string>& faq_names,
                     " among the body's messages");
     std::string unknown =
         "numbered entries whose number no heading carries: " + std::to_string(notes.unknown_keys);
-    std::vector<std::string> places;
-    for (const LinePlace& place : notes.first_unknown_keys) {
-        places.push_back(line_of(faq_names, place.file, place.line));
-    }
+    std::vector<std::string> places(notes.first_unknown_keys.size());
+    std::transform(
+        notes.first_unknown_keys.begin(), notes.first_unknown_keys.end(), places.begin(),
+        [&](const LinePlace& place) { return line_of(faq_names, place.file, place.line); });
     unknown += listed(places, notes.unknown_keys, " (");
     add(report, unknown);
     add(report, "headings that no entry names: " + std::to_string(notes.headings_unnamed));
